@@ -1,0 +1,21 @@
+// AppFolder and GetAppFolder.
+#include "app/AppFolder.h"
+
+#include "platform/Module.h"
+
+std::string AppFolder;
+
+std::string FolderOfPath(std::string_view path, std::string_view separators, char appendedSeparator)
+{
+    const size_t last = path.find_last_of(separators);
+    std::string folder(last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1));
+    if (folder.empty() || folder.back() != appendedSeparator) folder += appendedSeparator;
+    return folder;
+}
+
+std::string GetAppFolder()
+{
+    return FolderOfPath(platform::RunningModulePath(), platform::kPathSeparators, platform::kPathSeparator);
+}
+
+std::string AppFile(const std::string& fileName) { return AppFolder + fileName; }

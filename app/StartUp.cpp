@@ -1,0 +1,46 @@
+// The fixed order of the start-up steps; each step's own unit says how it works.
+#include "app/StartUp.h"
+
+#include "app/AppFolder.h"
+#include "app/UserNotices.h"
+#include "identity/EditionCycle.h"
+#include "identity/ProductIdentity.h"
+#include "log/RunLog.h"
+#include "log/SystemInfo.h"
+#include "platform/FileError.h"
+#include "settings/SettingsFiles.h"
+
+namespace {
+
+// A settings file that cannot be read or written is shown to the user; the start goes on.
+template <typename Step, typename Result>
+Result OrReported(const UserNotices& notices, Result fallback, Step step)
+{
+    try {
+        return step();
+    } catch (const platform::FileError& error) {
+        notices.showError(error.what());
+        return fallback;
+    }
+}
+
+}  // namespace
+
+void RunStartUpSequence(const UserNotices& notices)
+{
+    SetLogErrorReporter(notices.showError);
+    OpenLog("record.log");
+    WriteLogOrReport("----------------Start Run Software.----------------");
+    OrReported(notices, true, [] {
+        RunEditionCycle(AppFile("Debug.ini"), AppFile("Data.ini"));
+        return true;
+    });
+    WriteLogOrReport("Load Software Number");
+    EditionId = OrReported(notices, int32_t{0}, [] { return settings::ReadEditionId(AppFile("Data.ini"), "Software", "Id", 0); });
+    ProductIdentity.VersionText = OrReported(notices, std::string("0.1"), [] {
+        return settings::ReadIniString(AppFile("Version.ini"), "Software", "Version", "0.1");
+    });
+    LoadProductIdentity(notices);
+    LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
+                  ProductIdentity.WebsiteUrl);
+}

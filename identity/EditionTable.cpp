@@ -1,0 +1,20 @@
+// The six editions this executable can run as.
+#include "identity/EditionTable.h"
+
+namespace {
+
+constexpr EditionRow kEditions[] = {
+    {0, "Vantrel"},         {51001000, "Quenlar Pro"}, {51001001, "Quenlar"},
+    {51001002, "Orlith"},   {51001003, "Mivora"},      {51001004, "Tesselin"},
+};
+
+}  // namespace
+
+std::span<const EditionRow> EditionTable() { return kEditions; }
+
+const char* FindEditionName(int32_t editionId)
+{
+    for (const EditionRow& row : kEditions)
+        if (row.editionId == editionId) return row.displayName;
+    return nullptr;
+}

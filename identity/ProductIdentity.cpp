@@ -1,0 +1,27 @@
+// LoadProductIdentity and the process-wide identity values.
+#include "identity/ProductIdentity.h"
+
+#include "BuildSettings.h"
+#include "app/UserNotices.h"
+#include "identity/EditionTable.h"
+#include "log/RunLog.h"
+
+int32_t EditionId = 0;
+TProductIdentity ProductIdentity;
+
+void LoadProductIdentity(const UserNotices& notices)
+{
+    WriteLogOrReport("Product Name Id load data start");
+    if (const char* name = FindEditionName(EditionId)) {
+        ProductIdentity.DisplayName = name;
+    } else {
+        notices.showError(kEditionNotFoundText);
+        WriteLogOrReport("No find software number.");
+        notices.requestTermination();
+    }
+    ProductIdentity.EditionKind = "Normal";
+    ProductIdentity.WebsiteUrl = build::WebsiteUrl;
+    ProductIdentity.OrderPageUrl = std::string(build::WebsiteUrl) + "order.html";
+    ProductIdentity.SupportEmail = build::SupportEmail;
+    WriteLogOrReport("Product Name Id load data end");
+}

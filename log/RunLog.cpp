@@ -1,0 +1,74 @@
+// OpenLog and WriteLog over platform::File; the locale settings are read once per process.
+#include "log/RunLog.h"
+
+#include <optional>
+
+#include "app/AppFolder.h"
+#include "log/LogLine.h"
+#include "log/LogTrim.h"
+#include "platform/File.h"
+#include "platform/FileError.h"
+
+namespace {
+
+struct RunLogState {
+    std::string fileName;
+    std::optional<platform::LocaleSettings> locale;
+    std::function<void(const std::string&)> reporter;
+    bool failureReported = false;
+};
+
+RunLogState& State()
+{
+    static RunLogState state;
+    return state;
+}
+
+const platform::LocaleSettings& Locale()
+{
+    auto& locale = State().locale;
+    if (!locale) locale = platform::ReadUserLocaleSettings();
+    return *locale;
+}
+
+// The log lies beside the executable. AppFolder holds exactly that once the entry has set it; a
+// test that runs the program's steps in a folder of its own sets AppFolder to that folder.
+std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) + State().fileName; }
+
+}  // namespace
+
+void OpenLog(const std::string& fileName)
+{
+    State().fileName = fileName;
+    platform::CreateEmptyFileIfMissing(LogPath());
+}
+
+void WriteLog(const std::string& message)
+{
+    if (State().fileName.empty()) State().fileName = "log.log";
+    const std::string path = LogPath();
+    platform::CreateEmptyFileIfMissing(path);
+
+    platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);
+    const uint64_t sizeBefore = file.Size();
+    file.WriteAt(sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
+    if (sizeBefore > runlog::LogSizeLimit) runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
+}
+
+void WriteLogOrReport(const std::string& message)
+{
+    try {
+        WriteLog(message);
+    } catch (const platform::FileError& error) {
+        RunLogState& state = State();
+        if (state.failureReported) return;
+        state.failureReported = true;
+        if (state.reporter) state.reporter(error.what());
+    }
+}
+
+void SetLogErrorReporter(std::function<void(const std::string& text)> reporter) { State().reporter = std::move(reporter); }
+
+const std::string& LogFileName() { return State().fileName; }
+
+void ResetRunLogState() { State() = RunLogState{}; }

@@ -1,0 +1,26 @@
+// The run log: one time-stamped line per event, appended to a file in the application folder and
+// trimmed to its newest lines once it grows past its size limit.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Sets the log's file name (relative to the application folder) and creates the file empty when it
+// is missing; a file that cannot be created is left to the next WriteLog.
+void OpenLog(const std::string& fileName);
+
+// Appends one line and, when the file was over the limit before it, trims it. The size check, the
+// append and the trim happen under one open that lets other programs read the file but not write it,
+// so no other copy's line can fall between the trim's read and its rewrite. Raises platform::FileError.
+void WriteLog(const std::string& message);
+
+// WriteLog for the program's own steps: a failure never stops the caller. The first failure of the
+// run is shown once through the reporter; later ones are silent.
+void WriteLogOrReport(const std::string& message);
+void SetLogErrorReporter(std::function<void(const std::string& text)> reporter);
+
+// The log's file name as set by OpenLog or defaulted by WriteLog ("log.log"); empty before either.
+const std::string& LogFileName();
+
+// Puts the log back into its state at process start; for tests that run several starts in one process.
+void ResetRunLogState();

@@ -1,0 +1,16 @@
+// localtime_r.
+#include "platform/Clock.h"
+
+#include <ctime>
+
+namespace platform {
+
+LocalTime CurrentLocalTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_wday, parts.tm_hour, parts.tm_min, parts.tm_sec};
+}
+
+}  // namespace platform

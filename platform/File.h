@@ -1,0 +1,53 @@
+// An open file: the one handle type the settings and the run log read and write through.
+//
+// Sharing follows the program's rules: a file opened with OpenShared lets other programs read it but
+// not write it, a file made by CreateExclusive lets nobody in until it is closed. An open that meets
+// a sharing violation (another copy of the program is writing) is retried for up to a second before
+// it raises. Every failure raises platform::FileError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class FileAccess { Read, ReadWrite };
+
+class File {
+public:
+    // Opens an existing file; a missing file is an error.
+    static File OpenShared(const std::string& path, FileAccess access);
+    // Creates the file, or empties it when it exists.
+    static File CreateExclusive(const std::string& path);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    uint64_t Size() const;
+    // Reads up to count bytes from offset; fewer only at the end of the file.
+    std::string ReadAt(uint64_t offset, size_t count) const;
+    std::string ReadAll() const;
+    void WriteAt(uint64_t offset, std::string_view bytes);
+    void Append(std::string_view bytes);
+    void Truncate(uint64_t size);
+
+    const std::string& Path() const { return path_; }
+
+private:
+    File(std::string path, intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+
+    std::string path_;
+    intptr_t handle_;  // HANDLE on Windows, file descriptor elsewhere; -1 when moved from
+};
+
+// True when a file (not a folder) of that name exists.
+bool FileExists(const std::string& path);
+
+// Creates an empty file when none exists; reports nothing when it cannot.
+void CreateEmptyFileIfMissing(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+// POSIX implementation of platform::File for the native build; POSIX has no sharing modes to set.
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileError.h"
+
+namespace platform {
+
+File File::OpenShared(const std::string& path, FileAccess access)
+{
+    const int descriptor = open(path.c_str(), (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (descriptor < 0) throw FileError(FileOperation::Open, path, errno);
+    struct stat status;
+    if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+        close(descriptor);
+        throw FileError(FileOperation::Open, path, EISDIR);
+    }
+    return File(path, descriptor);
+}
+
+File File::CreateExclusive(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
+    return File(path, descriptor);
+}
+
+File::File(File&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) { other.handle_ = -1; }
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (handle_ != -1) close(static_cast<int>(handle_));
+        path_ = std::move(other.path_);
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+File::~File()
+{
+    if (handle_ != -1) close(static_cast<int>(handle_));
+}
+
+uint64_t File::Size() const
+{
+    struct stat status;
+    if (fstat(static_cast<int>(handle_), &status) != 0) throw FileError(FileOperation::Read, path_, errno);
+    return static_cast<uint64_t>(status.st_size);
+}
+
+std::string File::ReadAt(uint64_t offset, size_t count) const
+{
+    std::string bytes(count, '\0');
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t read = pread(static_cast<int>(handle_), &bytes[done], count - done, static_cast<off_t>(offset + done));
+        if (read < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(FileOperation::Read, path_, errno);
+        }
+        if (read == 0) break;
+        done += static_cast<size_t>(read);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+std::string File::ReadAll() const { return ReadAt(0, static_cast<size_t>(Size())); }
+
+void File::WriteAt(uint64_t offset, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written =
+            pwrite(static_cast<int>(handle_), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(FileOperation::Write, path_, errno);
+        }
+        done += static_cast<size_t>(written);
+    }
+}
+
+void File::Append(std::string_view bytes) { WriteAt(Size(), bytes); }
+
+void File::Truncate(uint64_t size)
+{
+    if (ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0) throw FileError(FileOperation::Write, path_, errno);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+void CreateEmptyFileIfMissing(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (descriptor >= 0) close(descriptor);
+}
+
+std::string DescribeOsError(int osErrorCode) { return std::strerror(osErrorCode); }
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// /proc/self/exe stands in for the module file name on Linux.
+#include "platform/Module.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace platform {
+
+std::string RunningModulePath()
+{
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+// xdg-open stands in for the shell on Linux; the address is one argument, never parsed by a shell.
+#include "platform/Shell.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace platform {
+
+void ShellOpen(const std::string& address)
+{
+    char program[] = "xdg-open";
+    std::string argument = address;
+    char* arguments[] = {program, argument.data(), nullptr};
+    pid_t child;
+    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) == 0) waitpid(child, nullptr, 0);
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// Digit encoding and the noise that makes every stored identifier text differ.
+#include "settings/EditionIdCode.h"
+
+#include <chrono>
+#include <random>
+
+#include "settings/IntegerText.h"
+
+namespace settings {
+
+std::string EncodeDigits(int32_t number)
+{
+    std::string text = std::to_string(number);
+    for (char& c : text)
+        if (c >= '0' && c <= '9') c = DigitTable[static_cast<size_t>(c - '0')];
+    return text;
+}
+
+std::optional<int32_t> DecodeDigits(std::string_view text)
+{
+    std::string digits(text);
+    for (char& c : digits) {
+        const size_t digit = DigitTable.find(c);
+        if (digit != std::string_view::npos) c = static_cast<char>('0' + digit);
+    }
+    return TextToInt32(digits);
+}
+
+uint32_t RandomNoise()
+{
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
+    return std::uniform_int_distribution<uint32_t>(0, 1215752191u)(generator);
+}
+
+}  // namespace settings

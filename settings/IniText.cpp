@@ -1,0 +1,59 @@
+// Line rules of the INI dialect: headers, keys, values, trimming and line breaks.
+#include "settings/IniText.h"
+
+#include "base/Lines.h"
+
+namespace settings {
+
+namespace {
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string_view TrimText(std::string_view text)
+{
+    while (!text.empty() && IsTrimmed(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsTrimmed(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> SplitIniLines(std::string_view text)
+{
+    return base::SplitLines(text.substr(0, text.find('\0')));
+}
+
+bool IsSectionHeader(std::string_view line)
+{
+    const std::string_view trimmed = TrimText(line);
+    return trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']';
+}
+
+std::string_view KeyOfLine(std::string_view line) { return TrimText(line.substr(0, line.find('='))); }
+
+std::string_view ValueOfLine(std::string_view line, std::string_view key)
+{
+    if (line.empty() || key.empty()) return {};
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return {};
+    if (line.substr(0, equals).find(key) == std::string_view::npos) return {};
+    return TrimText(line.substr(equals + 1));
+}
+
+bool IsHeaderOf(std::string_view line, std::string_view section)
+{
+    return line.size() == section.size() + 2 && line.front() == '[' && line.back() == ']' &&
+           EqualIgnoringCase(line.substr(1, section.size()), section);
+}
+
+}  // namespace settings

@@ -1,0 +1,29 @@
+// The INI dialect's rules on single lines and whole texts, as pure functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace settings {
+
+// Removes every character of code 0 to 32 from both ends.
+std::string_view TrimText(std::string_view text);
+
+// The file's lines: a NUL ends the text, the rest splits as base::SplitLines does.
+std::vector<std::string> SplitIniLines(std::string_view text);
+
+// Trimmed, not empty, begins with "[" and ends with "]".
+bool IsSectionHeader(std::string_view line);
+
+// The trimmed text before the first "="; the whole trimmed line when it has none.
+std::string_view KeyOfLine(std::string_view line);
+
+// The trimmed text after the first "="; empty when the line or the asked key is empty, or the key
+// does not occur before that "=".
+std::string_view ValueOfLine(std::string_view line, std::string_view key);
+
+// Case-insensitive (ASCII letters) comparison of a whole line with "[" + section + "]".
+bool IsHeaderOf(std::string_view line, std::string_view section);
+
+}  // namespace settings

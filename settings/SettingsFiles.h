@@ -1,0 +1,19 @@
+// One-shot reads and writes of the settings files: each makes its own TIniFile32 and drops it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace settings {
+
+// The identifier stored at section/key, decoded from its first eight characters; the default when
+// the file, section, key or value is missing, when it does not decode, or when it decodes to 0.
+int32_t ReadEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t defaultValue);
+
+// Stores the identifier encoded, followed by fresh noise digits; creates the file when missing.
+void WriteEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t identifier);
+
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& defaultValue);
+
+}  // namespace settings

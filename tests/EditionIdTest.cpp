@@ -1,0 +1,121 @@
+// The stored form of the edition identifier and the one-shot settings operations.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TempFolder.h"
+#include "identity/EditionTable.h"
+#include "settings/EditionIdCode.h"
+#include "settings/IniFiles32.h"
+#include "settings/SettingsFiles.h"
+
+using namespace settings;
+
+TEST(EditionIdCode, DigitTableIsTheStoredOne)
+{
+    EXPECT_EQ(EncodeDigits(51001000), "xaqqaqqq");
+    EXPECT_EQ(EncodeDigits(1234567890), "azwsxedcrq");
+    EXPECT_EQ(EncodeDigits(-42), "-sz");
+    EXPECT_EQ(EncodeDigits(0), "q");
+}
+
+TEST(EditionIdCode, DecodesLettersThenConverts)
+{
+    struct Case {
+        const char* text;
+        std::optional<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"xaqqaqqq", 51001000},
+        {"-sz", -42},
+        {"xaq", 510},
+        {"xa12", 5112},       // plain digits stay
+        {"XAQQAQQQ", std::nullopt},  // upper case is not decoded
+        {"xaqqaqqZ", std::nullopt},
+        {"", std::nullopt},
+        {"$ff", 0xff},               // no table letters: read as hexadecimal
+        {"$cc", 0x88},               // c stands for 8
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeDigits(c.text), c.expected) << c.text;
+}
+
+TEST(EditionIdCode, RandomNoiseStaysInRange)
+{
+    std::set<uint32_t> seen;
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t noise = RandomNoise();
+        EXPECT_LT(noise, 1215752192u);
+        seen.insert(noise);
+    }
+    EXPECT_GT(seen.size(), 100u);
+}
+
+TEST(EditionIdFile, EightDigitIdentifiersRoundTripWithFreshNoise)
+{
+    TempFolder folder;
+    const std::string path = folder.File("Data.ini");
+    for (const EditionRow& row : EditionTable()) {
+        if (row.editionId == 0) continue;
+        std::set<std::string> storedTexts;
+        for (int write = 0; write < 4; ++write) {
+            WriteEditionId(path, "Software", "Id", row.editionId);
+            EXPECT_EQ(ReadEditionId(path, "Software", "Id", -1), row.editionId);
+            const std::string stored = TIniFile32(path).ReadString("Software", "Id", "");
+            ASSERT_GE(stored.size(), 9u);
+            ASSERT_LE(stored.size(), 18u);
+            EXPECT_EQ(stored.substr(0, 8), EncodeDigits(row.editionId));
+            EXPECT_EQ(stored.substr(8).find_first_not_of("0123456789"), std::string::npos) << stored;
+            storedTexts.insert(stored);
+        }
+        EXPECT_GT(storedTexts.size(), 1u) << "the noise never changed";
+    }
+}
+
+TEST(EditionIdFile, ReadsOnlyTheFirstEightCharacters)
+{
+    struct Case {
+        const char* file;  // nullptr: no file
+        int32_t expected;  // with the default -7
+    };
+    const Case cases[] = {
+        {nullptr, -7},
+        {"[Other]\r\nId=xaqqaqqq1\r\n", -7},
+        {"[Software]\r\n", -7},
+        {"[Software]\r\nId=\r\n", -7},
+        {"[Software]\r\nId=xaqqaqqq999\r\n", 51001000},
+        {"[Software]\r\nId=xaqqaqqqZZZZ\r\n", 51001000},  // past the eighth character is never looked at
+        {"[Software]\r\nId=qqqqqqqq123\r\n", -7},         // decodes to 0
+        {"[Software]\r\nId=xaq\r\n", 510},                // shorter text decoded whole
+        {"[Software]\r\nId=XAQQAQQQ12\r\n", -7},          // upper case does not convert
+        {"[Software]\r\nId=hello\r\n", -7},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.File("Data.ini");
+        if (c.file) WriteFileBytes(path, c.file);
+        EXPECT_EQ(ReadEditionId(path, "Software", "Id", -7), c.expected) << (c.file ? c.file : "(no file)");
+    }
+}
+
+TEST(EditionIdFile, OtherLengthsAreStoredButReadBackAsAnotherNumber)
+{
+    TempFolder folder;
+    const std::string path = folder.File("Data.ini");
+    WriteEditionId(path, "Software", "Id", 123456789);  // nine digits: cut to eight
+    EXPECT_EQ(ReadEditionId(path, "Software", "Id", 0), 12345678);
+    WriteFileBytes(path, "keep=me\r\n[Software]\r\nOther=1\r\n");
+    WriteEditionId(path, "Software", "Id", 51001002);
+    EXPECT_EQ(ReadFileBytes(path).rfind("keep=me\r\n[Software]\r\nOther=1\r\nId=xaqqaqqz", 0), 0u);
+}
+
+TEST(ReadIniString, GivesTrimmedValueOrDefault)
+{
+    TempFolder folder;
+    const std::string path = folder.File("Version.ini");
+    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
+    WriteFileBytes(path, "[Software]\r\nVersion=\r\n");
+    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
+    WriteFileBytes(path, "[Software]\r\nVersion  =  2.5  \r\n");
+    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "2.5");
+    EXPECT_FALSE(PathExists(folder.File("Missing.ini")));
+}

@@ -1,0 +1,136 @@
+// The edition table, the product identity and the development edition cycle.
+#include <gtest/gtest.h>
+
+#include "BuildSettings.h"
+#include "ProgramFixture.h"
+#include "identity/EditionCycle.h"
+#include "identity/EditionTable.h"
+#include "identity/ProductIdentity.h"
+#include "log/RunLog.h"
+#include "settings/EditionIdCode.h"
+#include "settings/SettingsFiles.h"
+#include "platform/FileError.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using ::testing::ElementsAre;
+
+TEST(EditionTable, ListsTheSixEditions)
+{
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {0, "Vantrel"},       {51001000, "Quenlar Pro"}, {51001001, "Quenlar"},
+        {51001002, "Orlith"}, {51001003, "Mivora"},      {51001004, "Tesselin"}};
+    std::vector<std::pair<int32_t, std::string>> actual;
+    for (const EditionRow& row : EditionTable()) actual.emplace_back(row.editionId, row.displayName);
+    EXPECT_EQ(actual, expected);
+    for (int32_t unlisted : {51001005, 50999999, -51001000, 1, INT32_MIN})
+        EXPECT_EQ(FindEditionName(unlisted), nullptr) << unlisted;
+}
+
+using LoadProductIdentityTest = ProgramFixture;
+
+TEST_F(LoadProductIdentityTest, ListedIdentifierFillsIdentityWithoutDialog)
+{
+    for (const EditionRow& row : EditionTable()) {
+        ResetProcessState();
+        EditionId = row.editionId;
+        LoadProductIdentity(notices);
+        EXPECT_EQ(ProductIdentity.DisplayName, row.displayName);
+        EXPECT_EQ(ProductIdentity.EditionKind, "Normal");
+        EXPECT_EQ(ProductIdentity.WebsiteUrl, build::WebsiteUrl);
+        EXPECT_EQ(ProductIdentity.OrderPageUrl, std::string(build::WebsiteUrl) + "order.html");
+        EXPECT_EQ(ProductIdentity.SupportEmail, build::SupportEmail);
+        EXPECT_EQ(ProductIdentity.VersionText, "");
+    }
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LoadProductIdentityTest, UnlistedIdentifierShowsErrorLogsAfterItAndAsksToEnd)
+{
+    OpenLog("record.log");
+    EditionId = 51001005;
+    notices.showError = [this](const std::string& text) {
+        events.push_back("error: " + text);
+        EXPECT_THAT(LogMessages(), ElementsAre("Product Name Id load data start")) << "logged before the dialog closed";
+    };
+    LoadProductIdentity(notices);
+    EXPECT_THAT(events, ElementsAre("error: Data file lost.  Please reinstall this Software.\n\rError code: app01", "terminate"));
+    EXPECT_THAT(LogMessages(),
+                ElementsAre("Product Name Id load data start", "No find software number.", "Product Name Id load data end"));
+    EXPECT_EQ(ProductIdentity.DisplayName, "");
+    EXPECT_EQ(ProductIdentity.EditionKind, "Normal");
+    EXPECT_EQ(ProductIdentity.WebsiteUrl, build::WebsiteUrl);
+}
+
+class EditionCycleTest : public ProgramFixture {
+protected:
+    void WriteDebugIni(const std::string& control) { WriteFileBytes(File("Debug.ini"), "[Control]\r\n" + control); }
+    void Cycle() { RunEditionCycle(File("Debug.ini"), File("Data.ini")); }
+    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini"), "Software", "Id", 0); }
+};
+
+TEST_F(EditionCycleTest, StepsThroughTheRangeThenStays)
+{
+    WriteDebugIni("StartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n");
+    std::vector<int32_t> written;
+    for (int start = 0; start < 7; ++start) {
+        Cycle();
+        written.push_back(StoredId());
+    }
+    EXPECT_THAT(written, ElementsAre(51001000, 51001001, 51001002, 51001003, 51001004, 51001004, 51001004));
+    EXPECT_EQ(ReadFileBytes(File("Debug.ini")), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001005\r\nSoftIdTo=51001004\r\n");
+}
+
+TEST_F(EditionCycleTest, HexadecimalStartIsUsedAndRewrittenInDecimal)
+{
+    WriteDebugIni("StartDebug=1\r\nSoftIdFrom=0x30A36A8\r\nSoftIdTo=51001004\r\n");  // 0x30A36A8 = 51001000
+    Cycle();
+    EXPECT_EQ(StoredId(), 51001000);
+    EXPECT_EQ(ReadFileBytes(File("Debug.ini")), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001001\r\nSoftIdTo=51001004\r\n");
+}
+
+TEST_F(EditionCycleTest, EqualBoundsWriteExactlyOnce)
+{
+    WriteDebugIni("StartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001002\r\n");
+    Cycle();
+    const std::string afterFirst = ReadFileBytes(File("Data.ini"));
+    EXPECT_EQ(StoredId(), 51001002);
+    Cycle();
+    Cycle();
+    EXPECT_EQ(ReadFileBytes(File("Data.ini")), afterFirst);
+}
+
+TEST_F(EditionCycleTest, WritesNothingWhenOffOrOutOfRange)
+{
+    const char* const controls[] = {
+        "StartDebug=0\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n",
+        "StartDebug=yes\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n",
+        "SoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n",
+        "StartDebug=1\r\nSoftIdFrom=0\r\nSoftIdTo=51001004\r\n",
+        "StartDebug=1\r\nSoftIdFrom=51001000\r\n",
+        "StartDebug=1\r\nSoftIdFrom=51001004\r\nSoftIdTo=51001000\r\n",
+        "StartDebug=1\r\nSoftIdFrom=-5\r\nSoftIdTo=-9\r\n",
+    };
+    for (const char* control : controls) {
+        WriteDebugIni(control);
+        WriteFileBytes(File("Data.ini"), "[Software]\nId=xaqqaqqq7\n");
+        Cycle();
+        EXPECT_EQ(ReadFileBytes(File("Debug.ini")), std::string("[Control]\r\n") + control) << control;
+        EXPECT_EQ(ReadFileBytes(File("Data.ini")), "[Software]\nId=xaqqaqqq7\n") << control;
+    }
+    std::remove(File("Debug.ini").c_str());
+    Cycle();
+    EXPECT_FALSE(PathExists(File("Debug.ini")));
+}
+
+TEST_F(EditionCycleTest, CreatesMissingDataIniAndAdvancesBeforeWriting)
+{
+    WriteDebugIni("StartDebug=2\r\nSoftIdFrom=51001003\r\nSoftIdTo=51001004\r\n");
+    MakeFolder(File("Data.ini"));  // Data.ini cannot be written
+    EXPECT_THROW(Cycle(), platform::FileError);
+    EXPECT_EQ(ReadFileBytes(File("Debug.ini")), "[Control]\r\nStartDebug=2\r\nSoftIdFrom=51001004\r\nSoftIdTo=51001004\r\n");
+    std::filesystem::remove(File("Data.ini"));
+    Cycle();
+    EXPECT_EQ(StoredId(), 51001004);
+}

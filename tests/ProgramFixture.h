@@ -1,0 +1,32 @@
+// A fixture that gives each test a fresh application folder and a fresh process state, and records
+// what the program asked of the window layer.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "app/UserNotices.h"
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    ProgramFixture();
+    ~ProgramFixture() override;
+
+    std::string File(const std::string& name) const { return folder_.File(name); }
+
+    // The messages of record.log (or another log file), without their date and time.
+    std::vector<std::string> LogMessages(const std::string& name = "record.log") const;
+
+    // Forgets every value a start sets, as a new process would start.
+    void ResetProcessState();
+
+    UserNotices notices;
+    std::vector<std::string> events;  // "error: <text>" and "terminate", in the order asked
+
+private:
+    TempFolder folder_;
+};
