@@ -69,3 +69,34 @@ TEST(LogLine, EmptyMessageEndsInFourBlanks)
 {
     EXPECT_EQ(runlog::FormatLogLine(kMorning, Locale("M/d/yyyy", "/", true, false, false), ""), "3/5/2021 9:00:05    ");
 }
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/Locale.h"
+
+// The running system's own regional settings: the date text must be the one Windows itself gives
+// for the short date format, and the time text must follow the clock settings it reports.
+TEST(LogLine, RealLocaleOfTheRunningSystem)
+{
+    const LocaleSettings locale = platform::ReadUserLocaleSettings();
+    EXPECT_EQ(locale.dateSeparator.size(), 1u);
+    EXPECT_EQ(locale.timeSeparator.size(), 1u);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const LocalTime time{now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour, now.wMinute, now.wSecond};
+    char systemDate[128];
+    ASSERT_GT(GetDateFormatA(GetThreadLocale(), DATE_SHORTDATE, &now, nullptr, systemDate, sizeof systemDate), 0);
+    EXPECT_EQ(runlog::FormatShortDate(time, locale), systemDate) << "pattern " << locale.shortDatePattern;
+    const std::string clock = runlog::FormatTime(time, locale);
+    EXPECT_NE(clock.find(locale.timeSeparator), std::string::npos);
+    if (!locale.twentyFourHour) {
+        EXPECT_NE(clock.find(now.wHour < 12 ? locale.amDesignator : locale.pmDesignator), std::string::npos);
+    }
+    // Set by the test run that starts this under another user locale, to prove it was read.
+    if (const char* separator = std::getenv("EXPECT_DATE_SEPARATOR")) {
+        EXPECT_EQ(locale.dateSeparator, separator);
+        EXPECT_TRUE(locale.twentyFourHour);
+    }
+}
+#endif

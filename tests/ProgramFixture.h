@@ -30,3 +30,11 @@ protected:
 private:
     TempFolder folder_;
 };
+
+#include <regex>
+
+// ECMAScript regular expressions on every platform (GoogleTest's own are reduced on Windows).
+MATCHER_P(FullyMatches, pattern, std::string("fully matches ") + pattern)
+{
+    return std::regex_match(std::string(arg), std::regex(pattern));
+}

@@ -11,7 +11,6 @@
 #include "platform/FileError.h"
 
 using ::testing::ElementsAre;
-using ::testing::MatchesRegex;
 
 namespace {
 
@@ -63,8 +62,8 @@ TEST_F(RunLogTest, LinesAreDateBlankTimeFourBlanksMessageCrLf)
     const std::vector<std::string> lines = base::SplitLines(bytes);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(bytes.size(), lines[0].size() + lines[1].size() + 4) << "every line ends in CR LF";
-    EXPECT_THAT(lines[0], MatchesRegex("[^ ]+ [^ ]+( [^ ]+)?    Load Software Number"));
-    EXPECT_THAT(lines[1], MatchesRegex("[^ ]+ [^ ]+( [^ ]+)?    "));
+    EXPECT_THAT(lines[0], FullyMatches("[^ ]+ [^ ]+( [^ ]+)?    Load Software Number"));
+    EXPECT_THAT(lines[1], FullyMatches("[^ ]+ [^ ]+( [^ ]+)?    "));
 }
 
 TEST_F(RunLogTest, DeletedLogIsCreatedAgainByTheNextLine)

@@ -85,11 +85,11 @@ TEST_F(LogSystemInfoTest, WritesTheBlockFromTheRunningSystem)
     ASSERT_EQ(messages.size(), 10u);
     EXPECT_EQ(messages[0], "--------");
 #ifdef _WIN32
-    EXPECT_THAT(messages[1], ::testing::MatchesRegex("OS Version: [A-Za-z0-9 ]* [0-9]+\\.[0-9]+\\.[0-9]+\\.2 \\[.*\\]"));
+    EXPECT_THAT(messages[1], FullyMatches("OS Version: [A-Za-z0-9 ]* [0-9]+\\.[0-9]+\\.[0-9]+\\.2 \\[.*\\]"));
     EXPECT_THAT(messages[1], ::testing::Not(::testing::HasSubstr(" 0.0.0.")));
 #endif
-    EXPECT_THAT(messages[2], ::testing::MatchesRegex("Total Physical Memory: [1-9][0-9]*"));
-    EXPECT_THAT(messages[3], ::testing::MatchesRegex("Average Physical Memory: [0-9]+"));
+    EXPECT_THAT(messages[2], FullyMatches("Total Physical Memory: [1-9][0-9]*"));
+    EXPECT_THAT(messages[3], FullyMatches("Average Physical Memory: [0-9]+"));
     EXPECT_EQ(messages[4], "");
     EXPECT_EQ(messages[5], "Software Name: ");
     EXPECT_EQ(messages[6], "Version: 0.1 [Normal]");
