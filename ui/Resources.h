@@ -1,0 +1,8 @@
+// Resource identifiers shared by the resource script and the forms.
+#pragma once
+
+#define IDB_WORK 101
+#define IDB_BROWSER 102
+#define IDB_WEBSITE 103
+#define IDB_ABOUT 104
+#define IDB_BANNER 105

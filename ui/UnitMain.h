@@ -1,0 +1,35 @@
+// TFormMain: the main window with its tiles, the banner and the status switch.
+#pragma once
+
+#include "ui/win/Form.h"
+
+namespace ui {
+class Application;
+}
+
+class TFormMain {
+public:
+    explicit TFormMain(ui::Application& application);
+
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    void imgWorkClick();
+    void imgIEClick();
+    void imgWebsiteClick();
+    void imgAboutClick();
+
+    void ShowStatus();
+
+    ui::Form& Form() { return form_; }
+    const ui::Label& StatusLabel() const { return *lblIp_; }
+    bool HideActive() const { return HideActive_; }
+
+private:
+    ui::Application& application_;
+    ui::Form form_;
+    ui::Label* lblIp_ = nullptr;
+    bool HideActive_ = false;  // never stored: every run starts with the switch on
+};
+
+extern TFormMain* FormMain;

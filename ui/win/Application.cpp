@@ -1,0 +1,46 @@
+// The message loop and the application-wide state of the window layer.
+#include "ui/win/Application.h"
+
+#include "ui/win/ErrorBox.h"
+#include "ui/win/Form.h"
+
+namespace ui {
+
+Application::Application(HINSTANCE instance) : instance_(instance) {}
+
+void Application::SetTitle(const std::string& title)
+{
+    title_ = title;
+    if (mainForm_ && mainForm_->Caption() != title) mainForm_->SetCaption(title);
+}
+
+void Application::Terminate() { PostQuitMessage(0); }
+
+int Application::Run()
+{
+    if (mainForm_) Guarded([this] { mainForm_->Show(); });
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}
+
+void Application::FormCreated(Form& form)
+{
+    if (!mainForm_) mainForm_ = &form;
+}
+
+void Application::FormDestroyed(Form& form)
+{
+    if (mainForm_ == &form) mainForm_ = nullptr;
+}
+
+void Application::ShowError(const std::string& text) const
+{
+    HWND owner = GetActiveWindow();
+    ShowErrorBox(owner, text);
+}
+
+}  // namespace ui

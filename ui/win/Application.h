@@ -1,0 +1,61 @@
+// The application object: the first form created is the main form, whose closing ends the run; the
+// message loop shows the main form as it starts; Terminate only queues the quit request.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace ui {
+
+class Form;
+
+class Application {
+public:
+    explicit Application(HINSTANCE instance);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    HINSTANCE Instance() const { return instance_; }
+
+    // The text of the program's task-bar button. The main form carries the button, so the title
+    // is shown through its caption; the two are kept the same.
+    void SetTitle(const std::string& title);
+    const std::string& Title() const { return title_; }
+
+    // Queues the quit request and returns at once; the loop ends when it reaches it.
+    void Terminate();
+
+    // Shows the main form, then dispatches messages until the quit request. Returns the exit code 0.
+    int Run();
+
+    // Runs one handler of a form; an error that escapes it is shown, and the program goes on.
+    template <typename Handler>
+    void Guarded(Handler&& handler) noexcept;
+
+    Form* MainForm() const { return mainForm_; }
+    void FormCreated(Form& form);
+    void FormDestroyed(Form& form);
+    void ShowError(const std::string& text) const;
+
+private:
+    HINSTANCE instance_;
+    std::string title_;
+    Form* mainForm_ = nullptr;
+};
+
+}  // namespace ui
+
+#include <exception>
+
+template <typename Handler>
+void ui::Application::Guarded(Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowError(error.what());
+    } catch (...) {
+        ShowError("Unknown error.");
+    }
+}
