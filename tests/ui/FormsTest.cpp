@@ -1,0 +1,181 @@
+// The real main window and About dialog, driven by the mouse messages a user's clicks make.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "WindowsFixture.h"
+#include "identity/ProductIdentity.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+SIZE ClientSize(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+RECT WindowRect(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+}  // namespace
+
+using MainWindowTest = WindowsFixture;
+
+TEST_F(MainWindowTest, ShowSetsCaptionTitleAndStatusAndCentresOnTheScreen)
+{
+    EXPECT_THAT(LogMessages(), ElementsAre("FormCreate"));
+    EXPECT_FALSE(IsWindowVisible(MainWindow()));
+    formMain->Form().Show();
+    EXPECT_TRUE(IsWindowVisible(MainWindow()));
+    EXPECT_EQ(formMain->Form().Caption(), "Quenlar Pro");
+    EXPECT_EQ(application.Title(), "Quenlar Pro");
+    EXPECT_EQ(Status(), "Hide (work)");
+    EXPECT_THAT(LogMessages(), ElementsAre("FormCreate", "FormShow"));
+
+    const SIZE client = ClientSize(MainWindow());
+    EXPECT_EQ(client.cx, 641);
+    EXPECT_EQ(client.cy, 529);
+    const RECT outer = WindowRect(MainWindow());
+    EXPECT_EQ(outer.left, std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2));
+    EXPECT_EQ(outer.top, std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2));
+    const LONG style = GetWindowLongA(MainWindow(), GWL_STYLE);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
+    EXPECT_NE(style & WS_SYSMENU, 0);
+}
+
+TEST_F(MainWindowTest, WorkTileAndItsLabelFlipTheStatus)
+{
+    formMain->Form().Show();
+    Click(MainWindow(), 60, 30);
+    EXPECT_EQ(Status(), "Public");
+    Click(MainWindow(), 30, 78);  // on the "Click here" label
+    EXPECT_EQ(Status(), "Hide (work)");
+    DoubleClick(MainWindow(), 60, 30);
+    EXPECT_EQ(Status(), "Public") << "a double click acts once";
+    PressAndRelease(MainWindow(), {60, 30}, {300, 300});
+    PressAndRelease(MainWindow(), {60, 30}, {-20, 40});
+    EXPECT_EQ(Status(), "Public") << "a release outside the tile is no click";
+    RightClick(MainWindow(), 60, 30);
+    EXPECT_EQ(Status(), "Public");
+    EXPECT_THAT(LogMessages(), ElementsAre("FormCreate", "FormShow")) << "switching writes no log line";
+}
+
+TEST_F(MainWindowTest, TileBoundaries)
+{
+    struct Case {
+        int x, y;
+        bool flips;
+    };
+    const Case cases[] = {
+        {0, 0, true},     {127, 127, true},  {64, 128, true},  {128, 128, true},  // the work tile's bottom row
+        {128, 0, false},  {128, 127, false},                                     // its right column: the browser tile
+        {129, 128, false},                                                        // browser frame's bottom row
+        {300, 60, false},                                                         // the empty frame at 256
+        {100, 400, false}, {600, 480, false},                                     // the banner
+        {220, 170, false}, {270, 165, false},                                     // the two status labels
+        {320, 510, false},                                                        // below everything
+    };
+    formMain->Form().Show();
+    for (const Case& c : cases) {
+        const std::string before = Status();
+        Click(MainWindow(), c.x, c.y);
+        EXPECT_EQ(Status() != before, c.flips) << "click at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(MainWindowTest, StatusLabelGrowsToTheRightFromItsLeftEdge)
+{
+    formMain->Form().Show();
+    const RECT hide = formMain->StatusLabel().Bounds();
+    Click(MainWindow(), 60, 30);
+    const RECT shown = formMain->StatusLabel().Bounds();
+    EXPECT_EQ(hide.left, 264);
+    EXPECT_EQ(shown.left, 264);
+    EXPECT_EQ(hide.top, 160);
+    EXPECT_GT(hide.right, shown.right) << "\"Hide (work)\" is wider than \"Public\"";
+}
+
+using AboutDialogTest = WindowsFixture;
+
+TEST_F(AboutDialogTest, EachOpeningSetsTheLinesAfreshAndEachRouteClosesIt)
+{
+    formMain->Form().Show();
+    const std::function<void(HWND)> routes[] = {
+        [this](HWND dialog) { Click(dialog, 368, 175); },  // the OK button
+        [](HWND dialog) { SendMessageA(dialog, WM_CLOSE, 0, 0); },
+        [](HWND dialog) { SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); },
+    };
+    int opening = 0;
+    for (const auto& close : routes) {
+        ProductIdentity.VersionText = "2." + std::to_string(++opening);
+        bool sawDialog = false;
+        WhileModal([&] {
+            sawDialog = true;
+            EXPECT_TRUE(IsWindowVisible(AboutWindow()));
+            EXPECT_FALSE(IsWindowEnabled(MainWindow())) << "the main window takes no input while the dialog is open";
+            EXPECT_EQ(formAbout->SoftNameLabel().Text(), "Quenlar Pro");
+            EXPECT_EQ(formAbout->VerNumberLabel().Text(), ProductIdentity.VersionText);
+            EXPECT_EQ(formAbout->WebsiteLabel().Text(), "https://www.example.com/");
+            EXPECT_EQ(formAbout->EmailLabel().Text(), "support@example.com");
+            Click(AboutWindow(), 60, 40);  // the name line does nothing
+            Click(AboutWindow(), 60, 100);  // nor does the website line
+            EXPECT_TRUE(IsWindowVisible(AboutWindow()));
+            close(AboutWindow());
+        });
+        Click(MainWindow(), 570, 60);  // the About tile; returns when the dialog has closed
+        EXPECT_TRUE(sawDialog);
+        EXPECT_FALSE(IsWindowVisible(AboutWindow()));
+        EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+        EXPECT_TRUE(IsWindow(MainWindow())) << "closing the dialog leaves the main window";
+    }
+    EXPECT_EQ(Status(), "Hide (work)");
+}
+
+TEST_F(AboutDialogTest, FirstOpeningIsCentredOverTheMainWindowLaterOnesWhereItLastStood)
+{
+    formMain->Form().Show();
+    const SIZE client = ClientSize(AboutWindow());
+    EXPECT_EQ(client.cx, 475);
+    EXPECT_EQ(client.cy, 231);
+    RECT first{};
+    WhileModal([&] {
+        first = WindowRect(AboutWindow());
+        SetWindowPos(AboutWindow(), nullptr, 7, 9, 0, 0, SWP_NOSIZE | SWP_NOZORDER);  // the user moves it
+        SendMessageA(AboutWindow(), WM_CLOSE, 0, 0);
+    });
+    Click(MainWindow(), 570, 60);
+    const RECT main = WindowRect(MainWindow());
+    const LONG width = first.right - first.left, height = first.bottom - first.top;
+    EXPECT_EQ(first.left, std::max(0L, main.left + (main.right - main.left - width) / 2));
+    EXPECT_EQ(first.top, std::max(0L, main.top + (main.bottom - main.top - height) / 2));
+
+    SetWindowPos(MainWindow(), nullptr, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT second{};
+    WhileModal([&] {
+        second = WindowRect(AboutWindow());
+        SendMessageA(AboutWindow(), WM_CLOSE, 0, 0);
+    });
+    Click(MainWindow(), 570, 60);
+    EXPECT_EQ(second.left, 7);
+    EXPECT_EQ(second.top, 9);
+}
+
+TEST_F(AboutDialogTest, EmptyValueLeavesItsLineBlankAndTheOthersInPlace)
+{
+    ProductIdentity.DisplayName.clear();
+    formMain->Form().Show();
+    WhileModal([&] {
+        EXPECT_EQ(formAbout->SoftNameLabel().Text(), "");
+        EXPECT_EQ(formAbout->VerNumberLabel().Bounds().top, 64);
+        EXPECT_EQ(formAbout->EmailLabel().Bounds().top, 128);
+        Click(AboutWindow(), 368, 175);
+    });
+    Click(MainWindow(), 570, 60);
+    EXPECT_FALSE(IsWindowVisible(AboutWindow()));
+}

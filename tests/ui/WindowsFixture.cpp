@@ -1,0 +1,74 @@
+#include "WindowsFixture.h"
+
+#include "identity/ProductIdentity.h"
+#include "log/RunLog.h"
+
+namespace {
+
+LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y))); }
+
+std::function<void()>& PendingModalAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+void CALLBACK RunPendingModalAction(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    std::function<void()> action = std::move(PendingModalAction());
+    PendingModalAction() = nullptr;
+    if (action) action();
+}
+
+}  // namespace
+
+WindowsFixture::WindowsFixture()
+{
+    ProductIdentity = {"Quenlar Pro", "2.5", "Normal", "https://www.example.com/", "https://www.example.com/order.html",
+                       "support@example.com"};
+    OpenLog("record.log");
+    formMain = std::make_unique<TFormMain>(application);
+    FormMain = formMain.get();
+    formAbout = std::make_unique<TFormAbout>(application, *formMain);
+    FormAbout = formAbout.get();
+}
+
+WindowsFixture::~WindowsFixture()
+{
+    FormAbout = nullptr;
+    FormMain = nullptr;
+    formAbout.reset();
+    formMain.reset();
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+void WindowsFixture::Click(HWND window, int x, int y) { PressAndRelease(window, {x, y}, {x, y}); }
+
+void WindowsFixture::PressAndRelease(HWND window, POINT press, POINT release)
+{
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, At(press.x, press.y));
+    SendMessageA(window, WM_LBUTTONUP, 0, At(release.x, release.y));
+}
+
+void WindowsFixture::DoubleClick(HWND window, int x, int y)
+{
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    SendMessageA(window, WM_LBUTTONUP, 0, At(x, y));
+    SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y));
+    SendMessageA(window, WM_LBUTTONUP, 0, At(x, y));
+}
+
+void WindowsFixture::RightClick(HWND window, int x, int y)
+{
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, At(x, y));
+    SendMessageA(window, WM_RBUTTONUP, 0, At(x, y));
+}
+
+void WindowsFixture::WhileModal(std::function<void()> inside)
+{
+    PendingModalAction() = std::move(inside);
+    SetTimer(nullptr, 0, 20, &RunPendingModalAction);
+}

@@ -1,0 +1,35 @@
+// A fixture with the program's two real forms, created as the entry creates them, in a fresh
+// application folder; and the mouse messages a user's clicks make.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "../ProgramFixture.h"
+#include "ui/UnitAbout.h"
+#include "ui/UnitMain.h"
+#include "ui/win/Application.h"
+
+class WindowsFixture : public ProgramFixture {
+protected:
+    WindowsFixture();
+    ~WindowsFixture() override;
+
+    // Press and release of the left button at client coordinates; the release may lie elsewhere.
+    static void Click(HWND window, int x, int y);
+    static void PressAndRelease(HWND window, POINT press, POINT release);
+    static void DoubleClick(HWND window, int x, int y);
+    static void RightClick(HWND window, int x, int y);
+
+    // Runs `inside` once the message loop of a modal dialog runs, by a thread timer.
+    static void WhileModal(std::function<void()> inside);
+
+    HWND MainWindow() { return formMain->Form().Handle(); }
+    HWND AboutWindow() { return formAbout->Form().Handle(); }
+    const std::string& Status() { return formMain->StatusLabel().Text(); }
+
+    ui::Application application{GetModuleHandleA(nullptr)};
+    std::unique_ptr<TFormMain> formMain;
+    std::unique_ptr<TFormAbout> formAbout;
+};
