@@ -1,0 +1,82 @@
+// Storing and reading the edition identifier of a folder's "Data.ini" the way the program reads it.
+#include "tools/EditionTool/DataFile.h"
+
+#include <string_view>
+
+#include "platform/Module.h"
+#include "settings/EditionIdCode.h"
+#include "settings/IniFiles32.h"
+#include "settings/SettingsFiles.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace editiontool {
+
+namespace {
+
+constexpr const char* kSection = "Software";
+constexpr const char* kKey = "Id";
+// The program passes 0 as the default when it reads "Data.ini", and so do we.
+constexpr int32_t kDefaultEdition = 0;
+// The program decodes only this many leading characters of the stored text.
+constexpr size_t kDecodedCharacters = 8;
+
+bool EndsInSeparator(const std::string& folder)
+{
+    const char last = folder.back();
+#ifdef _WIN32
+    // Windows also takes "/" between folders, so "Z:/tmp/" needs no further one.
+    if (last == '/') return true;
+#endif
+    return std::string_view(platform::kPathSeparators).find(last) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool FolderExists(const std::string& folder)
+{
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+    struct stat status {};
+    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+#endif
+}
+
+std::string DataIniPath(const std::string& folder)
+{
+    if (folder.empty()) return "Data.ini";
+    return EndsInSeparator(folder) ? folder + "Data.ini" : folder + platform::kPathSeparator + "Data.ini";
+}
+
+bool StoresFaithfully(int32_t identifier)
+{
+    // A shorter text has noise digits read into it, a longer one is cut: only eight characters
+    // come back as written. 0 is stored in its own way (StoreEditionId).
+    return identifier == kDefaultEdition || std::to_string(identifier).size() == kDecodedCharacters;
+}
+
+void StoreEditionId(const std::string& dataIniPath, int32_t identifier)
+{
+    if (identifier != kDefaultEdition) {
+        settings::WriteEditionId(dataIniPath, kSection, kKey, identifier);
+        return;
+    }
+    // WriteEditionId stores 0 as one letter and the noise, and the program would read the noise's
+    // first seven digits as the identifier. Eight letters for 0 decode to 0, which the program
+    // answers with its default, the same edition; the noise follows as in every other Data.ini.
+    const std::string zeros(kDecodedCharacters, settings::EncodeDigits(0).front());
+    TIniFile32(dataIniPath).WriteString(kSection, kKey, zeros + std::to_string(settings::RandomNoise()));
+}
+
+int32_t LoadEditionId(const std::string& dataIniPath)
+{
+    return settings::ReadEditionId(dataIniPath, kSection, kKey, kDefaultEdition);
+}
+
+}  // namespace editiontool
