@@ -8,6 +8,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+scripts/setup-debian.sh
 jobs=${JOBS:-2}
 tool_tree=build/package-tool
 win32_tree=build/package-win32

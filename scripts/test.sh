@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds every preset and passes every test: the native core with sanitizers, the 64-bit Windows
+# build under wine64 (in-process and end-to-end), and the 32-bit build's executable checks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh
+for preset in native win64 win32; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j2
+done
+ctest --preset native -j2
+source scripts/wine-env.sh
+start_xvfb_if_needed
+init_wine_prefix
+ctest --preset win64
+ctest --preset win32
+# The release packages, each started as its edition.
+scripts/package.sh >/dev/null
+packaging/test_packages.sh build/packages build/win64/PrivacySwitch.exe

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Reads the PE headers of a built PrivacySwitch.exe: the machine, the GUI subsystem, ASLR and DEP,
+# the size limit, and that it imports only DLLs that Windows itself ships.
+# Usage: check_executable.sh EXE win32|win64 OBJDUMP
+set -uo pipefail
+exe=$1 kind=$2 objdump=$3
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+headers=$("$objdump" -p "$exe") || { echo "cannot read $exe" >&2; exit 1; }
+format=$("$objdump" -f "$exe" | sed -n 's/.*file format //p')
+
+case $kind in
+  win32) [[ $format == pei-i386 ]] || fail "format $format, not PE32 for Intel 80386" ;;
+  win64) [[ $format == pei-x86-64 ]] || fail "format $format, not PE32+ for x86-64" ;;
+esac
+grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not the Windows GUI subsystem"
+
+characteristics=$((16#$(awk '/^DllCharacteristics/ {print $2}' <<<"$headers")))
+((characteristics & 0x40)) || fail "DYNAMIC_BASE (ASLR) is not set"
+((characteristics & 0x100)) || fail "NX_COMPAT (DEP) is not set"
+if [[ $kind == win64 ]]; then ((characteristics & 0x20)) || fail "HIGH_ENTROPY_VA is not set"; fi
+
+# Every DLL an import names must be one Windows ships; nothing may need a DLL placed beside the .exe.
+system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll msimg32.dll msvcrt.dll advapi32.dll comctl32.dll "
+while read -r dll; do
+  [[ $system_dlls == *" ${dll,,} "* ]] || fail "imports $dll, which Windows does not ship"
+done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
+
+size=$(stat -c %s "$exe")
+((size < 1048576)) || fail "$exe is $size bytes, not under 1 MB"
+
+if ((failures)); then exit 1; fi
+printf 'ok: %s is %s, GUI, DllCharacteristics 0x%x, %d bytes, imports: %s\n' "$exe" "$format" "$characteristics" "$size" \
+  "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '\n' ' ')"

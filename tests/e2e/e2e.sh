@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# End to end: the real PrivacySwitch.exe under wine64, each start in a fresh folder.
+# Usage: e2e.sh PATH/TO/PrivacySwitch.exe [WINEPREFIX] (the 64-bit build; a prefix of its own by default)
+set -uo pipefail
+EXE=$(realpath "$1")
+source "$(dirname "$0")/lib.sh"
+
+# The log of a start, with the block's machine-dependent figures replaced by their labels.
+expected_start() {
+  local name=$1 unlisted=$2 folder=$3
+  echo "----------------Start Run Software.----------------"
+  echo "Load Software Number"
+  echo "Product Name Id load data start"
+  [[ $unlisted == yes ]] && echo "No find software number."
+  echo "Product Name Id load data end"
+  echo "--------"
+  echo "OS Version: <figures>"
+  echo "Total Physical Memory: <figures>"
+  echo "Average Physical Memory: <figures>"
+  echo ""
+  echo "Software Name: $name"
+  echo "Version: 0.1 [Normal]"
+  echo "Website: https://www.example.com/"
+  echo "Software Path: Z:${folder//\//\\}\\PrivacySwitch.exe"
+  echo "--------"
+  echo "FormCreate"
+  echo "FormShow"
+}
+
+normalised_log() {
+  log_messages "$1" | sed -E -e 's/^(OS Version|Total Physical Memory|Average Physical Memory): .*/\1: <figures>/'
+}
+
+check_log_lines_are_well_formed() {
+  local folder=$1
+  if grep -qvE $'^[^ ]+ [^ ]+( [^ ]+)?    .*\r$' "$folder/record.log"; then
+    fail "malformed run-log line in $folder/record.log"
+  fi
+  grep -qE 'OS Version: [A-Z0-9 a-z]+ [0-9]+\.[0-9]+\.[0-9]+\.2 \[' "$folder/record.log" || fail "OS Version line"
+}
+
+typical_start() {
+  local folder window
+  folder=$(new_app_folder)
+  write_data_ini "$folder" 51001000
+  start_program "$folder"
+  if ! window=$(wait_window "Quenlar Pro"); then
+    fail "typical start: no window captioned Quenlar Pro"
+    return
+  fi
+  wait_log "$folder" FormShow || fail "typical start: FormShow not logged"
+  [[ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "typical start: an error box is shown"
+  diff <(expected_start "Quenlar Pro" no "$folder") <(normalised_log "$folder") || fail "typical start: run log"
+  check_log_lines_are_well_formed "$folder"
+  [[ ! -e "$folder/Debug.ini" && ! -e "$folder/Version.ini" ]] || fail "typical start created a settings file"
+  close_window "$window"
+  wait_exit "$PROGRAM_PID"
+  [[ $EXIT_CODE == 0 ]] || fail "typical start: closing the window gave exit code $EXIT_CODE"
+}
+
+unlisted_identifier() {
+  local folder box width height
+  folder=$(new_app_folder)
+  write_data_ini "$folder" 51001005
+  start_program "$folder"
+  if ! box=$(wait_window "Error"); then
+    fail "unlisted identifier: no error box"
+    return
+  fi
+  # The box's only button, centred at its bottom edge.
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  width=$WIDTH height=$HEIGHT
+  sleep 0.5
+  click_at "$box" $((width / 2)) $((height - 22))
+  wait_exit "$PROGRAM_PID" 30
+  [[ $EXIT_CODE == 0 ]] || fail "unlisted identifier: the program did not end by itself with exit code 0 (got $EXIT_CODE)"
+  diff <(expected_start "" yes "$folder") <(normalised_log "$folder") || fail "unlisted identifier: run log"
+}
+
+edition_cycle() {
+  local folder window names=() start
+  folder=$(new_app_folder)
+  printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$folder/Debug.ini"
+  for start in 1 2 3 4 5 6; do
+    : >"$folder/record.log"
+    start_program "$folder"
+    wait_log "$folder" FormShow || { fail "cycle start $start: no FormShow"; return; }
+    names+=("$(log_messages "$folder" | sed -n 's/^Software Name: //p')")
+    window=$(wait_window "${names[-1]}") || { fail "cycle start $start: no window ${names[-1]}"; return; }
+    close_window "$window"
+    wait_exit "$PROGRAM_PID"
+    [[ $EXIT_CODE == 0 ]] || fail "cycle start $start: exit code $EXIT_CODE"
+  done
+  local expected="Quenlar Pro|Quenlar|Orlith|Mivora|Tesselin|Tesselin"
+  [[ "$(IFS='|'; echo "${names[*]}")" == "$expected" ]] || fail "edition cycle ran as: ${names[*]}"
+  grep -q $'^SoftIdFrom=51001005\r$' "$folder/Debug.ini" || fail "edition cycle: Debug.ini not advanced past the range"
+}
+
+browser_and_website_tiles() {
+  local folder window opened
+  folder=$(new_app_folder)
+  mkdir "$folder/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$folder" >"$folder/bin/xdg-open"
+  chmod +x "$folder/bin/xdg-open"
+  PATH="$folder/bin:$PATH" start_program "$folder"
+  window=$(wait_window "Vantrel") || { fail "tiles: no window"; return; }
+  wait_log "$folder" FormShow
+  click_at "$window" 190 60   # the browser tile
+  for _ in $(seq 100); do [[ -s "$folder/opened.txt" ]] && break; sleep 0.1; done 2>/dev/null
+  click_at "$window" 440 60   # the Website tile
+  for _ in $(seq 100); do [[ $(wc -l <"$folder/opened.txt") -ge 2 ]] && break; sleep 0.1; done 2>/dev/null
+  opened=$(cat "$folder/opened.txt" 2>/dev/null)
+  [[ "$opened" == $'https://duckduckgo.com/\nhttps://www.example.com/order.html?scr=FormReg' ]] ||
+    fail "tiles opened: [$opened]"
+  close_window "$window"
+  wait_exit "$PROGRAM_PID"
+  [[ $EXIT_CODE == 0 ]] || fail "tiles: exit code $EXIT_CODE"
+}
+
+use_own_wine_prefix "${2:-$(dirname "$EXE")/wineprefix-e2e}"
+scenario typical_start
+scenario unlisted_identifier
+scenario edition_cycle
+scenario browser_and_website_tiles
+finish
