@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Eight copies write to one run log at the same time. Every line of every copy must arrive, the
+# file must stay well-formed CR LF lines, and no copy may meet an error.
+# Usage: concurrent_log.sh "RUNNER..." WRITER   (RUNNER: the emulator, e.g. /usr/lib/wine/wine64)
+set -uo pipefail
+runner=$1 writer=$2
+copies=8
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+folder=$(mktemp -d /tmp/ps-concurrent.XXXXXX)
+trap 'rm -rf "$folder"' EXIT
+windows_folder=$folder
+[[ $runner == *wine* ]] && windows_folder="Z:${folder//\//\\}"
+
+# Starts the copies together and waits for all; each copy's exit code lands in its own file.
+run_copies() {
+  local lines=$1 pids=() copy
+  for copy in $(seq $copies); do
+    ( $runner "$writer" "$windows_folder" "copy$copy" "$lines" 2>"$folder/err$copy"; echo $? >"$folder/rc$copy" ) &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+  for copy in $(seq $copies); do
+    [[ $(cat "$folder/rc$copy") == 0 ]] || fail "copy $copy failed: $(cat "$folder/err$copy")"
+  done
+}
+
+check_every_line_arrived() {
+  local lines=$1 copy missing
+  for copy in $(seq $copies); do
+    missing=$(comm -23 <(seq 0 $((lines - 1)) | sed "s/^/copy$copy line /" | sort) \
+      <(sed -n "s/^.*    \(copy$copy line [0-9]*\)\r\$/\1/p" "$folder/record.log" | sort) | wc -l)
+    ((missing == 0)) || fail "copy $copy lost $missing of its $lines lines"
+  done
+  if grep -qav $'\r$' "$folder/record.log"; then fail "a line does not end in CR LF"; fi
+  if grep -qaP '\r(?!$)' "$folder/record.log"; then fail "a lone CR inside a line"; fi
+}
+
+# 1. A log of ordinary size: many lines each, none lost.
+run_copies 300
+check_every_line_arrived 300
+echo "ordinary log: $copies copies x 300 lines, $(wc -l <"$folder/record.log") lines in the file"
+
+# 2. A log just over the size limit: the copy that trims must not drop a line another copy writes
+#    meanwhile, and the old lines kept must be the newest ones, in order.
+rm -f "$folder/record.log"
+python3 - "$folder/record.log" <<'PY'
+import sys
+limit = 10_000_000
+with open(sys.argv[1], "wb") as log:
+    size, n = 0, 0
+    while size <= limit:
+        line = b"old line %07d " % n + b"x" * 60 + b"\r\n"
+        log.write(line)
+        size += len(line)
+        n += 1
+print(n, file=open(sys.argv[1] + ".count", "w"))
+PY
+old_lines=$(cat "$folder/record.log.count")
+run_copies 100
+check_every_line_arrived 100
+kept=$(wc -l <"$folder/record.log")
+mapfile -t old < <(sed -n 's/^old line \([0-9]*\) .*/\1/p' "$folder/record.log")
+expected_first=$((old_lines - ${#old[@]}))
+for i in "${!old[@]}"; do
+  if ((10#${old[$i]} != expected_first + i)); then
+    fail "old lines kept are not the newest in order (at $i: ${old[$i]})"
+    break
+  fi
+done
+((${#old[@]} >= 2000 - copies * 100)) || fail "only ${#old[@]} old lines kept"
+echo "log over the limit: $old_lines old lines, ${#old[@]} newest kept in order, $kept lines now"
+
+if ((failures)); then exit 1; fi
+echo "no line lost, no error"
