@@ -4,6 +4,7 @@
 #include "app/AppFolder.h"
 #include "app/StartUp.h"
 #include "app/UserNotices.h"
+#include "platform/DllSearch.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/win/Application.h"
@@ -11,6 +12,7 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)  // command-line arguments change nothing
 {
+    platform::RestrictDllSearchToSystemFolder();
     ui::Application application(instance);
     AppFolder = GetAppFolder();
     RunStartUpSequence(UserNotices{[](const std::string& text) { ui::ShowErrorBox(nullptr, text); },

@@ -22,7 +22,7 @@ characteristics=$((16#$(awk '/^DllCharacteristics/ {print $2}' <<<"$headers")))
 if [[ $kind == win64 ]]; then ((characteristics & 0x20)) || fail "HIGH_ENTROPY_VA is not set"; fi
 
 # Every DLL an import names must be one Windows ships; nothing may need a DLL placed beside the .exe.
-system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll msimg32.dll msvcrt.dll advapi32.dll comctl32.dll "
+system_dlls=" kernel32.dll user32.dll gdi32.dll shell32.dll msvcrt.dll advapi32.dll comctl32.dll "
 while read -r dll; do
   [[ $system_dlls == *" ${dll,,} "* ]] || fail "imports $dll, which Windows does not ship"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")

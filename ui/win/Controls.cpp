@@ -43,11 +43,36 @@ Picture::Picture(HINSTANCE instance, const PictureSettings& settings)
 {
     BITMAP info{};
     if (bitmap_.Get() && GetObjectA(bitmap_.Get(), sizeof info, &info)) bitmapSize_ = {info.bmWidth, info.bmHeight};
-    if (transparent_ && bitmap_.Get()) {
-        ScopedMemoryDc source(nullptr);
-        ScopedSelect select(source.Get(), bitmap_.Get());
-        keyColor_ = GetPixel(source.Get(), 0, bitmapSize_.cy - 1);
-    }
+    if (transparent_ && bitmap_.Get()) PrepareTransparency();
+}
+
+// The key colour is keyed out with a mask and two raster operations, so the program needs no
+// DLL beyond the system's core ones for it.
+void Picture::PrepareTransparency()
+{
+    const int width = bitmapSize_.cx, height = bitmapSize_.cy;
+    ScopedBitmap cutOut;
+    {
+        ScopedWindowDc screen(nullptr);
+        ScopedMemoryDc picture(screen.Get());
+        ScopedSelect selectPicture(picture.Get(), bitmap_.Get());
+        const COLORREF key = GetPixel(picture.Get(), 0, height - 1);
+
+        mask_.Reset(CreateBitmap(width, height, 1, 1, nullptr));
+        ScopedMemoryDc mask(screen.Get());
+        ScopedSelect selectMask(mask.Get(), mask_.Get());
+        SetBkColor(picture.Get(), key);  // colour to monochrome: the background colour becomes 1
+        BitBlt(mask.Get(), 0, 0, width, height, picture.Get(), 0, 0, SRCCOPY);
+
+        cutOut.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
+        ScopedMemoryDc target(screen.Get());
+        ScopedSelect selectTarget(target.Get(), cutOut.Get());
+        BitBlt(target.Get(), 0, 0, width, height, picture.Get(), 0, 0, SRCCOPY);
+        SetTextColor(target.Get(), RGB(255, 255, 255));  // monochrome to colour: 0 gives white, 1 black
+        SetBkColor(target.Get(), RGB(0, 0, 0));
+        BitBlt(target.Get(), 0, 0, width, height, mask.Get(), 0, 0, SRCAND);
+    }  // every bitmap is out of its DC here, so the original can be freed
+    bitmap_ = std::move(cutOut);
 }
 
 void Picture::Paint(HDC dc) const
@@ -57,10 +82,18 @@ void Picture::Paint(HDC dc) const
     ScopedSelect select(source.Get(), bitmap_.Get());
     const int width = std::min<int>(bitmapSize_.cx, bounds_.right - bounds_.left);
     const int height = std::min<int>(bitmapSize_.cy, bounds_.bottom - bounds_.top);
-    if (transparent_)
-        TransparentBlt(dc, bounds_.left, bounds_.top, width, height, source.Get(), 0, 0, width, height, keyColor_);
-    else
+    if (!transparent_) {
         BitBlt(dc, bounds_.left, bounds_.top, width, height, source.Get(), 0, 0, SRCCOPY);
+        return;
+    }
+    ScopedMemoryDc mask(dc);
+    ScopedSelect selectMask(mask.Get(), mask_.Get());
+    const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF background = SetBkColor(dc, RGB(255, 255, 255));
+    BitBlt(dc, bounds_.left, bounds_.top, width, height, mask.Get(), 0, 0, SRCAND);     // black where it paints
+    BitBlt(dc, bounds_.left, bounds_.top, width, height, source.Get(), 0, 0, SRCPAINT);  // then the picture
+    SetTextColor(dc, text);
+    SetBkColor(dc, background);
 }
 
 Label::Label(const LabelSettings& settings)

@@ -63,11 +63,13 @@ public:
     SIZE BitmapSize() const { return bitmapSize_; }
 
 private:
+    void PrepareTransparency();
+
     RECT bounds_;
-    ScopedBitmap bitmap_;
+    ScopedBitmap bitmap_;  // opaque: the picture; transparent: the picture with its key colour made black
+    ScopedBitmap mask_;    // transparent only: 1 where the key colour is, 0 where the picture paints
     SIZE bitmapSize_{};
     bool transparent_;
-    COLORREF keyColor_ = 0;
     ClickHandler onClick_;
 };
 
