@@ -35,18 +35,24 @@ const platform::LocaleSettings& Locale()
 // test that runs the program's steps in a folder of its own sets AppFolder to that folder.
 std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) + State().fileName; }
 
+bool FitsPathLimit(const std::string& path) { return path.size() <= platform::kMaxPathLength; }
+
 }  // namespace
 
 void OpenLog(const std::string& fileName)
 {
     State().fileName = fileName;
-    platform::CreateEmptyFileIfMissing(LogPath());
+    const std::string path = LogPath();
+    if (FitsPathLimit(path)) platform::CreateEmptyFileIfMissing(path);
 }
 
 void WriteLog(const std::string& message)
 {
     if (State().fileName.empty()) State().fileName = "log.log";
     const std::string path = LogPath();
+    // A longer path would reach the file only on some systems, under a name the user cannot open.
+    if (!FitsPathLimit(path))
+        throw platform::FileError(platform::FileOperation::Open, path, platform::PathTooLongErrorCode());
     platform::CreateEmptyFileIfMissing(path);
 
     platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);

@@ -44,6 +44,12 @@ private:
     intptr_t handle_;  // HANDLE on Windows, file descriptor elsewhere; -1 when moved from
 };
 
+// The longest full path the program's files may have (the system's MAX_PATH less its NUL).
+inline constexpr size_t kMaxPathLength = 259;
+
+// The error a longer path raises: the system's own "file name too long".
+int PathTooLongErrorCode();
+
 // True when a file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
 

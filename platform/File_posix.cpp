@@ -96,6 +96,8 @@ void File::Truncate(uint64_t size)
     if (ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0) throw FileError(FileOperation::Write, path_, errno);
 }
 
+int PathTooLongErrorCode() { return ENAMETOOLONG; }
+
 bool FileExists(const std::string& path)
 {
     struct stat status;

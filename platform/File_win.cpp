@@ -130,6 +130,8 @@ void File::Truncate(uint64_t size)
         throw FileError(FileOperation::Write, path_, static_cast<int>(GetLastError()));
 }
 
+int PathTooLongErrorCode() { return ERROR_FILENAME_EXCED_RANGE; }
+
 bool FileExists(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());

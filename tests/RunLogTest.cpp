@@ -8,6 +8,9 @@
 #include "base/Lines.h"
 #include "log/LogTrim.h"
 #include "log/RunLog.h"
+#include "app/AppFolder.h"
+#include "platform/File.h"
+#include "platform/Module.h"
 #include "platform/FileError.h"
 
 using ::testing::ElementsAre;
@@ -126,4 +129,36 @@ TEST_F(RunLogTest, FirstFailureIsReportedOnceAndNeverStopsTheCaller)
     WriteLogOrReport("second");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("Cannot open file \"" + File("record.log") + "\". ", 0), 0u) << reports[0];
+}
+
+TEST_F(RunLogTest, PathAtTheLimitWorksOneCharacterPastItIsAClearError)
+{
+    const std::string base = AppFolder;
+    for (const size_t pathLength : {platform::kMaxPathLength, platform::kMaxPathLength + 1}) {
+        // Folders of at most 100 characters, so that AppFolder + "record.log" is pathLength long.
+        std::string folder = base;
+        size_t remaining = pathLength - base.size() - std::string("record.log").size() - 1;
+        for (; remaining > 101; remaining -= 101) {
+            folder += std::string(100, 'd') + platform::kPathSeparator;
+            MakeFolder(folder);
+        }
+        folder += std::string(remaining, 'd');
+        MakeFolder(folder);
+        folder += platform::kPathSeparator;
+        ASSERT_EQ((folder + "record.log").size(), pathLength);
+        ResetRunLogState();
+        AppFolder = folder;
+        std::vector<std::string> reports;
+        SetLogErrorReporter([&reports](const std::string& text) { reports.push_back(text); });
+        OpenLog("record.log");
+        WriteLogOrReport("near the limit");
+        if (pathLength <= platform::kMaxPathLength) {
+            EXPECT_TRUE(reports.empty()) << reports.front();
+            EXPECT_TRUE(PathExists(folder + "record.log"));
+        } else {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0].rfind("Cannot open file \"" + folder + "record.log\". ", 0), 0u) << reports[0];
+            EXPECT_FALSE(PathExists(folder + "record.log"));
+        }
+    }
 }
