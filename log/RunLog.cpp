@@ -53,7 +53,9 @@ void WriteLog(const std::string& message)
     // A longer path would reach the file only on some systems, under a name the user cannot open.
     if (!FitsPathLimit(path))
         throw platform::FileError(platform::FileOperation::Open, path, platform::PathTooLongErrorCode());
-    platform::CreateEmptyFileIfMissing(path);
+    // A log that cannot be created is reported as that, not as a missing file.
+    if (const int error = platform::CreateEmptyFileIfMissing(path))
+        throw platform::FileError(platform::FileOperation::Create, path, error);
 
     platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);
     const uint64_t sizeBefore = file.Size();

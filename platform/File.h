@@ -53,7 +53,8 @@ int PathTooLongErrorCode();
 // True when a file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
 
-// Creates an empty file when none exists; reports nothing when it cannot.
-void CreateEmptyFileIfMissing(const std::string& path);
+// Creates an empty file when none exists. Returns 0 when the file exists afterwards, else the
+// system's error code; raises nothing.
+int CreateEmptyFileIfMissing(const std::string& path);
 
 }  // namespace platform

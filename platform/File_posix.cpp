@@ -104,10 +104,15 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-void CreateEmptyFileIfMissing(const std::string& path)
+int CreateEmptyFileIfMissing(const std::string& path)
 {
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (descriptor >= 0) close(descriptor);
+    if (descriptor >= 0) {
+        close(descriptor);
+        return 0;
+    }
+    const int error = errno;
+    return FileExists(path) ? 0 : error;
 }
 
 std::string DescribeOsError(int osErrorCode) { return std::strerror(osErrorCode); }

@@ -38,3 +38,13 @@ MATCHER_P(FullyMatches, pattern, std::string("fully matches ") + pattern)
 {
     return std::regex_match(std::string(arg), std::regex(pattern));
 }
+
+// A file error's message for path: the operation, the quoted path, the system's reason.
+inline bool IsOpenOrCreateError(const std::string& text, const std::string& path)
+{
+    for (const char* operation : {"Cannot open file \"", "Cannot create file \""}) {
+        const std::string start = operation + path + "\". ";
+        if (text.rfind(start, 0) == 0 && text.size() > start.size()) return true;
+    }
+    return false;
+}

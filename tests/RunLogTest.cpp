@@ -128,7 +128,7 @@ TEST_F(RunLogTest, FirstFailureIsReportedOnceAndNeverStopsTheCaller)
     WriteLogOrReport("first");
     WriteLogOrReport("second");
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].rfind("Cannot open file \"" + File("record.log") + "\". ", 0), 0u) << reports[0];
+    EXPECT_TRUE(IsOpenOrCreateError(reports[0], File("record.log"))) << reports[0];
 }
 
 TEST_F(RunLogTest, PathAtTheLimitWorksOneCharacterPastItIsAClearError)
@@ -157,7 +157,7 @@ TEST_F(RunLogTest, PathAtTheLimitWorksOneCharacterPastItIsAClearError)
             EXPECT_TRUE(PathExists(folder + "record.log"));
         } else {
             ASSERT_EQ(reports.size(), 1u);
-            EXPECT_EQ(reports[0].rfind("Cannot open file \"" + folder + "record.log\". ", 0), 0u) << reports[0];
+            EXPECT_TRUE(IsOpenOrCreateError(reports[0], folder + "record.log")) << reports[0];
             EXPECT_FALSE(PathExists(folder + "record.log"));
         }
     }

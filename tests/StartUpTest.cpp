@@ -121,7 +121,7 @@ TEST_F(StartUpTest, UnwritableFilesAreShownAndTheStartGoesOn)
     MakeFolder(File("record.log"));    // nor can the log be written
     Start();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_THAT(events[0], StartsWith("error: Cannot open file \"" + File("record.log") + "\". "));
+    EXPECT_TRUE(IsOpenOrCreateError(events[0].substr(7), File("record.log"))) << events[0];
     EXPECT_THAT(events[1], StartsWith("error: Cannot create file \"" + File("Data.ini") + "\". "));
     EXPECT_EQ(ProductIdentity.DisplayName, "Vantrel");  // the start went on with the default
     EXPECT_EQ(ProductIdentity.EditionKind, "Normal");

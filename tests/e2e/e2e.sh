@@ -118,8 +118,8 @@ browser_and_website_tiles() {
 }
 
 use_own_wine_prefix "${2:-$(dirname "$EXE")/wineprefix-e2e}"
-scenario typical_start
-scenario unlisted_identifier
-scenario edition_cycle
-scenario browser_and_website_tiles
+scenario "typical start" typical_start
+scenario "unlisted identifier" unlisted_identifier
+scenario "edition cycle" edition_cycle
+scenario "browser and website tiles" browser_and_website_tiles
 finish

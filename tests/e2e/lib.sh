@@ -16,11 +16,12 @@ use_own_wine_prefix() {
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Runs one scenario function and reports it by name.
+# scenario NAME COMMAND...: runs one scenario and reports it by name.
 scenario() {
-  local before=$failures
+  local name=$1 before=$failures
+  shift
   "$@"
-  if ((failures == before)); then echo "ok: $1"; else echo "not ok: $1"; fi
+  if ((failures == before)); then echo "ok: $name"; else echo "not ok: $name"; fi
 }
 
 # A fresh application folder holding a copy of the executable.

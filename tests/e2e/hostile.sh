@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Hostile settings files and folders, each in a fresh application folder: every start must reach
+# the main window, show a clear message where one is due, and leave every file it did not have to
+# write byte for byte as it was.
+# Usage: hostile.sh PrivacySwitch.exe HoldFile.exe [WINEPREFIX]
+set -uo pipefail
+EXE=$(realpath "$1")
+HOLD=$(realpath "$2")
+source "$(dirname "$0")/lib.sh"
+use_own_wine_prefix "${3:-$(dirname "$EXE")/wineprefix-e2e}"
+export WINEDEBUG=-all,+msgbox  # the text of each message box reaches wine.out
+
+# Wine run as root ignores Unix permissions, so the read-only cases run as a user of their own.
+TEST_USER=psswitch
+prepare_test_user() {
+  id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
+  USER_PREFIX=$(getent passwd "$TEST_USER" | cut -d: -f6)/wineprefix-privacy-switch
+  if [[ ! -f $USER_PREFIX/system.reg ]]; then
+    rm -rf "$USER_PREFIX"
+    runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
+      "$WINE64" wineboot -i >/dev/null 2>&1
+    runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" /usr/lib/wine/wineserver -w  # registry saved
+  fi
+  [[ -f $USER_PREFIX/system.reg ]]
+}
+
+start_as_user() {
+  local folder=$1
+  (cd / && exec runuser -u "$TEST_USER" -- env DISPLAY="$DISPLAY" WINEPREFIX="$USER_PREFIX" WINEDEBUG="$WINEDEBUG" \
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "$WINE64" "$folder/PrivacySwitch.exe") >"$folder/wine.out" 2>&1 &
+  PROGRAM_PID=$!
+}
+
+checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -name '*.held' -print0 | sort -z | xargs -0 -r sha256sum); }
+
+# Waits for the main window, answering every error box with its OK button on the way.
+# Sets MAIN_WINDOW and BOXES (the number of boxes dismissed).
+reach_main_window() {
+  local caption=$1 box
+  MAIN_WINDOW="" BOXES=0
+  for _ in $(seq 600); do
+    box=$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
+    if [[ -n $box ]]; then
+      eval "$(xdotool getwindowgeometry --shell "$box")"
+      sleep 0.3
+      click_at "$box" $((WIDTH / 2)) $((HEIGHT - 22))
+      BOXES=$((BOXES + 1))
+      for _ in $(seq 50); do xdotool getwindowname "$box" >/dev/null 2>&1 || break; sleep 0.1; done
+      continue
+    fi
+    MAIN_WINDOW=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
+    [[ -n $MAIN_WINDOW ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The texts of the message boxes shown, one per line, unescaped from Wine's trace.
+shown_messages() {
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"\r\?$/\1/p' "$1" | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g'
+}
+
+# run_case NAME CAPTION MESSAGES [user]: MESSAGES is a regular expression each shown message must
+# match, one per line, in order; "" for none.
+run_case() {
+  local name=$1 caption=$2 messages=$3 as=${4:-root} folder=$FOLDER before shown
+  before=$(checksums "$folder")
+  if [[ $as == user ]]; then start_as_user "$folder"; else start_program "$folder"; fi
+  if ! reach_main_window "$caption"; then
+    fail "$name: no main window captioned \"$caption\""
+    kill "$PROGRAM_PID" 2>/dev/null
+    return
+  fi
+  shown=$(shown_messages "$folder/wine.out")
+  local patterns=() texts=() i
+  [[ -n $messages ]] && mapfile -t patterns <<<"$messages"
+  [[ -n $shown ]] && mapfile -t texts <<<"$shown"
+  if ((${#patterns[@]} != ${#texts[@]})); then
+    fail "$name: expected ${#patterns[@]} message(s), shown: [$shown]"
+  else
+    for i in "${!patterns[@]}"; do
+      grep -qE -- "${patterns[$i]}" <<<"${texts[$i]}" || fail "$name: message \"${texts[$i]}\" does not match /${patterns[$i]}/"
+    done
+  fi
+  ((BOXES == ${#texts[@]})) || fail "$name: $BOXES box(es) dismissed for ${#texts[@]} message(s)"
+  [[ -n $shown ]] && echo "  $name: $shown"
+  [[ $(checksums "$folder") == "$before" ]] || [[ ${KEEP_CHANGES:-} == yes ]] || fail "$name: a file it did not have to write changed"
+  close_window "$MAIN_WINDOW"
+  wait_exit "$PROGRAM_PID"
+  [[ $EXIT_CODE == 0 ]] || fail "$name: exit code $EXIT_CODE"
+}
+
+fresh() { FOLDER=$(new_app_folder); chmod 755 "$FOLDER"; }
+
+hostile() { scenario "$1" run_case "$@"; }
+
+garbage() { python3 -c "import random,sys; random.seed($2); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range($3)))" >"$1"; }
+
+hostile_cases() {
+  fresh; printf '\xEF\xBB\xBF[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
+  hostile "byte-order mark hides the first header" Vantrel ""
+
+  fresh; printf '\xEF\xBB\xBF\r\n[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
+  printf '\xEF\xBB\xBF[Software]\r\nVersion=9\r\n' >"$FOLDER/Version.ini"
+  hostile "byte-order mark before an empty first line" Quenlar ""
+
+  fresh; printf '[Software]\r\nId=xaqqaqqz\0\r\nId=xaqqaqqa\r\n' >"$FOLDER/Data.ini"
+  printf '[Control]\r\nStartDebug=\0001\r\n' >"$FOLDER/Debug.ini"
+  hostile "NUL bytes end the text" Orlith ""
+
+  fresh; printf '[Software]\rId=xaqqaqqw42\r' >"$FOLDER/Data.ini"
+  hostile "lone CR line ends" Mivora ""
+
+  fresh; { printf '[Software]\r\nId=xaqqaqqs'; head -c 10000000 /dev/zero | tr '\0' '7'; } >"$FOLDER/Data.ini"
+  { printf '[Software]\r\nVersion='; head -c 10000000 /dev/zero | tr '\0' 'v'; } >"$FOLDER/Version.ini"
+  hostile "10 MB single lines" Tesselin ""
+
+  fresh; garbage "$FOLDER/Data.ini" 1 65536; garbage "$FOLDER/Version.ini" 2 4096; garbage "$FOLDER/Debug.ini" 3 4096
+  hostile "binary garbage" Vantrel ""
+
+  fresh; mkdir "$FOLDER/Data.ini" "$FOLDER/Version.ini" "$FOLDER/Debug.ini"
+  hostile "folders where the settings files should be" Vantrel ""
+
+  fresh; mkdir "$FOLDER/record.log"; write_data_ini "$FOLDER" 51001002
+  hostile "a folder where the log should be" Orlith "^Cannot (open|create) file \".*record\\.log\"\\. .+"
+
+  fresh; write_data_ini "$FOLDER" 51001001
+  "$WINE64" "$HOLD" "$FOLDER/Data.ini" 30 >/dev/null 2>&1 &
+  local holder=$!
+  for _ in $(seq 200); do [[ -e $FOLDER/Data.ini.held ]] && break; sleep 0.1; done
+  hostile "Data.ini held open by another program" Vantrel "^Cannot open file \".*Data\\.ini\"\\. .+"
+  kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+
+  if prepare_test_user; then
+    fresh; write_data_ini "$FOLDER" 51001003
+    printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$FOLDER/Debug.ini"
+    chmod 644 "$FOLDER"/*.ini; chmod 444 "$FOLDER/Data.ini"; chown "$TEST_USER" "$FOLDER" "$FOLDER/Debug.ini"
+    KEEP_CHANGES=yes hostile "read-only Data.ini during the edition cycle" Mivora \
+      "^Cannot create file \".*Data\\.ini\"\\. .+" user
+    grep -q $'SoftIdFrom=51001001\r' "$FOLDER/Debug.ini" || fail "the cycle did not advance Debug.ini before Data.ini"
+
+    fresh; write_data_ini "$FOLDER" 51001004; printf '[Software]\r\nVersion=3.1\r\n' >"$FOLDER/Version.ini"
+    chmod 444 "$FOLDER"/*.ini; chmod 555 "$FOLDER"
+    hostile "read-only application folder" Tesselin "^Cannot create file \".*record\\.log\"\\. .+" user
+    [[ ! -e $FOLDER/record.log ]] || fail "a log appeared in the read-only folder"
+
+    fresh; write_data_ini "$FOLDER" 51001000; printf 'earlier\r\n' >"$FOLDER/record.log"
+    chmod 444 "$FOLDER/record.log" "$FOLDER/Data.ini"
+    hostile "read-only log" "Quenlar Pro" "^Cannot open file \".*record\\.log\"\\. .+" user
+    [[ $(cat "$FOLDER/record.log") == $'earlier\r' ]] || fail "the read-only log changed"
+  else
+    fail "cannot make the unprivileged test user $TEST_USER"
+  fi
+}
+
+hostile_cases
+finish
