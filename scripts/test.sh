@@ -10,6 +10,7 @@ for preset in native win64 win32; do
 done
 ctest --preset native -j2
 source scripts/wine-env.sh
+trap stop_wine_and_xvfb EXIT
 start_xvfb_if_needed
 init_wine_prefix
 ctest --preset win64

@@ -10,6 +10,7 @@ start_xvfb_if_needed() {
   for number in $(seq 90 140); do
     [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] && continue
     Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    STARTED_XVFB_PID=$!
     export DISPLAY=":$number"
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
   done
@@ -21,4 +22,16 @@ init_wine_prefix() {
   mkdir -p "$WINEPREFIX"
   [[ -f "$WINEPREFIX/system.reg" ]] || "$WINE64" wineboot -i >/dev/null 2>&1 || true
   /usr/lib/wine/wineserver -w 2>/dev/null || true
+}
+
+# Ends the Wine servers of the build's prefixes and an Xvfb this script started, so that nothing
+# of the tests outlives them.
+stop_wine_and_xvfb() {
+  local root prefix
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  for prefix in "$root"/build/*/wineprefix* /home/psswitch/wineprefix-privacy-switch; do
+    [[ -f $prefix/system.reg ]] && WINEPREFIX=$prefix timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
+  done
+  [[ -n ${STARTED_XVFB_PID:-} ]] && kill "$STARTED_XVFB_PID" 2>/dev/null
+  true
 }
