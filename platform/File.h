@@ -32,7 +32,6 @@ public:
     std::string ReadAt(uint64_t offset, size_t count) const;
     std::string ReadAll() const;
     void WriteAt(uint64_t offset, std::string_view bytes);
-    void Append(std::string_view bytes);
     void Truncate(uint64_t size);
 
     const std::string& Path() const { return path_; }

@@ -73,8 +73,6 @@ std::string File::ReadAt(uint64_t offset, size_t count) const
     return bytes;
 }
 
-std::string File::ReadAll() const { return ReadAt(0, static_cast<size_t>(Size())); }
-
 void File::WriteAt(uint64_t offset, std::string_view bytes)
 {
     size_t done = 0;
@@ -88,8 +86,6 @@ void File::WriteAt(uint64_t offset, std::string_view bytes)
         done += static_cast<size_t>(written);
     }
 }
-
-void File::Append(std::string_view bytes) { WriteAt(Size(), bytes); }
 
 void File::Truncate(uint64_t size)
 {
