@@ -5,5 +5,4 @@ namespace platform {
 
 std::string File::ReadAll() const { return ReadAt(0, static_cast<size_t>(Size())); }
 
-
 }  // namespace platform
