@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds every preset and passes every test: the native core with sanitizers, the 64-bit Windows
-# build under wine64 (in-process and end-to-end), and the 32-bit build's executable checks.
+# Builds every preset and passes every test: the native core with sanitizers and its fuzzers on
+# their seeds, the 64-bit Windows build under wine64 (in-process, end to end, hostile inputs,
+# several copies at once), the 32-bit build's executable checks, and the release packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
@@ -9,6 +10,8 @@ for preset in native win64 win32; do
   cmake --build --preset "$preset" -j2
 done
 ctest --preset native -j2
+# Each fuzzer briefly on its seed corpus: a regression on a known input fails here.
+scripts/fuzz.sh --check
 source scripts/wine-env.sh
 trap stop_wine_and_xvfb EXIT
 start_xvfb_if_needed
