@@ -30,8 +30,7 @@ stop_wine_and_xvfb() {
   local root prefix
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   for prefix in "$root"/build/*/wineprefix* /home/psswitch/wineprefix-privacy-switch; do
-    [[ -f $prefix/system.reg ]] && WINEPREFIX=$prefix timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
+    if [[ -f $prefix/system.reg ]]; then WINEPREFIX=$prefix timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
   done
-  [[ -n ${STARTED_XVFB_PID:-} ]] && kill "$STARTED_XVFB_PID" 2>/dev/null
-  true
+  if [[ -n ${STARTED_XVFB_PID:-} ]]; then kill "$STARTED_XVFB_PID" 2>/dev/null || true; fi
 }
