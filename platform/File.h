@@ -52,6 +52,9 @@ int PathTooLongErrorCode();
 // True when a file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
 
+// True when a folder of that name exists.
+bool FolderExists(const std::string& path);
+
 // Creates an empty file when none exists. Returns 0 when the file exists afterwards, else the
 // system's error code; raises nothing.
 int CreateEmptyFileIfMissing(const std::string& path);

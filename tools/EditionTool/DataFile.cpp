@@ -3,16 +3,11 @@
 
 #include <string_view>
 
+#include "platform/File.h"
 #include "platform/Module.h"
 #include "settings/EditionIdCode.h"
 #include "settings/IniFiles32.h"
 #include "settings/SettingsFiles.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace editiontool {
 
@@ -37,16 +32,7 @@ bool EndsInSeparator(const std::string& folder)
 
 }  // namespace
 
-bool FolderExists(const std::string& folder)
-{
-#ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-#else
-    struct stat status {};
-    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-#endif
-}
+bool FolderExists(const std::string& folder) { return platform::FolderExists(folder); }
 
 std::string DataIniPath(const std::string& folder)
 {
