@@ -8,6 +8,7 @@ packages=(
   wine64            # runs the 64-bit Windows build; wine32 cannot run on this kernel and is not wanted
   xvfb xdotool x11-utils
   googletest
+  libinih-dev       # the INI parser the settings benchmark (scripts/bench.sh) is measured against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset
   zip unzip
 )

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Runs the benchmarks in bench/ and prints one table: each figure a median of several runs, each
+# ratio ours over a peer or a floor measured in the same run on the same input. The table is also
+# written to build/bench/results.md.
+#
+# Own build trees: build/bench-native (Release, no sanitizers), build/bench-win64 (with a Wine
+# prefix of its own), build/bench-win32 when build/win32 has no current PrivacySwitch.exe. The big
+# logs are made once under build/bench/ and deleted at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=build/bench
+mkdir -p "$out"
+rows=$out/rows.tsv
+notes=$out/notes.txt
+buildLog=$out/build.log
+: >"$rows"
+: >"$notes"
+: >"$buildLog"
+
+scripts/setup-debian.sh
+
+say() { echo "bench: $*" >&2; }
+
+# Gathers the ROW and INFO lines a benchmark prints (Windows programs end them in CR LF).
+collect() {
+  local line
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    case $line in
+      ROW$'\t'*) printf '%s\n' "${line#ROW$'\t'}" >>"$rows" ;;
+      INFO$'\t'*) printf '%s\n' "${line#INFO$'\t'}" >>"$notes" ;;
+    esac
+    printf '%s\n' "$line" >&2
+  done
+}
+
+built() {
+  if ! "$@" >>"$buildLog" 2>&1; then
+    tail -30 "$buildLog" >&2
+    echo "bench: build failed: $*" >&2
+    exit 1
+  fi
+}
+
+say "building (log: $buildLog)"
+built cmake --preset native -B build/bench-native -DPRIVACY_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release -DPRIVACY_BENCH=ON \
+  -DBUILD_TESTING=OFF
+built cmake --build build/bench-native -j2 --target LogTrimBench IniWalkBench
+built cmake --preset win64 -B build/bench-win64 -DPRIVACY_BENCH=ON -DBUILD_TESTING=OFF
+built cmake --build build/bench-win64 -j2 --target WriteLogBench IniReadBench PrivacySwitchBench MinimalWindow
+
+# The program users get: build/win32's when it is newer than every source, else one of our own.
+program32=build/win32/PrivacySwitch.exe
+if [[ ! -f $program32 ]] || [[ -n $(find app base identity log platform settings ui CMakeLists.txt cmake -newer "$program32" -print -quit) ]]; then
+  built cmake --preset win32 -B build/bench-win32 -DBUILD_TESTING=OFF
+  built cmake --build build/bench-win32 -j2 --target PrivacySwitch
+  program32=build/bench-win32/PrivacySwitch.exe
+fi
+
+cleanup() {
+  rm -f "$out"/log-*.log "$out"/log-*.log.part "$out"/work.log "$out"/tail.out "$out"/peak.txt
+  if [[ -n ${WINEPREFIX:-} && -f $WINEPREFIX/system.reg ]]; then timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
+  if [[ -n ${STARTED_XVFB_PID:-} ]]; then kill "$STARTED_XVFB_PID" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# 1. The log trim, natively. The 1 GB log needs room for itself and a copy; the whole-file form
+# holds it in memory several times over.
+sizes=(10000001:7 100000000:7)
+available=$(df --output=avail -B1 "$out" | tail -1)
+memory=$(($(awk '/MemAvailable/ {print $2}' /proc/meminfo) * 1024))
+if ((available > 4 * 1024 ** 3)); then
+  if ((memory > 10 * 1024 ** 3)); then sizes+=(1000000000:5:3); else sizes+=(1000000000:5:0); fi
+else
+  echo "the 1 GB log: skipped, $((available / 1024 ** 2)) MiB free on $(df --output=target "$out" | tail -1)" >>"$notes"
+fi
+say "log trim: ${sizes[*]}"
+build/bench-native/bench/LogTrimBench run "$out" 7 "${sizes[@]}" | collect
+
+# 4. Loading and walking a settings file, natively, against inih; once more with glibc keeping the
+# memory it frees, to show how much of the time is the allocator giving pages back.
+say "INI walk"
+build/bench-native/bench/IniWalkBench "$out" | collect
+GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=67108864 \
+  build/bench-native/bench/IniWalkBench "$out" | sed 's/(native)/(native, glibc keeping freed memory)/' | collect
+
+# 2, 3 and 5 under wine64: a prefix of the bench's own, a wine server kept running between the
+# runs, and a Wine desktop kept open as Windows keeps its desktop: without one, each run would start
+# the desktop's process anew, and without a window manager Wine waits two seconds for each closed
+# top-level window to be withdrawn.
+export WINEPREFIX=$root/build/bench-win64/wineprefix
+source scripts/wine-env.sh
+timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true  # a server of ours left from an interrupted run
+start_xvfb_if_needed
+init_wine_prefix
+"$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+/usr/lib/wine/wineserver -w
+/usr/lib/wine/wineserver -p
+"$WINE64" explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
+sleep 2
+
+say "WriteLog"
+"$WINE64" build/bench-win64/bench/WriteLogBench.exe | collect
+say "INI reads"
+"$WINE64" build/bench-win64/bench/IniReadBench.exe | collect
+
+# 5. Start-up to the main window shown and painted, whole processes, the two alternating.
+say "start-up"
+startup=build/bench-win64/bench/startup
+rm -f "$startup"/record.log
+warmups=3
+runs=21
+ours=()
+floor=()
+run_timed() { # prints the wall time of one run in microseconds
+  local start=$EPOCHREALTIME
+  timeout 60 "$WINE64" "$1" >/dev/null 2>&1 || { echo "bench: $1 did not end by itself" >&2; exit 1; }
+  local end=$EPOCHREALTIME
+  echo $(((${end/./} - ${start/./})))
+}
+for ((i = 0; i < warmups + runs; i++)); do
+  if ((i % 2)); then
+    a=$(run_timed "$startup/PrivacySwitchBench.exe")
+    b=$(run_timed "$startup/MinimalWindow.exe")
+  else
+    b=$(run_timed "$startup/MinimalWindow.exe")
+    a=$(run_timed "$startup/PrivacySwitchBench.exe")
+  fi
+  ((i < warmups)) && continue
+  ours+=("$a")
+  floor+=("$b")
+done
+shown=$(grep -c 'FormShow' "$startup/record.log" || true)
+if ((shown != warmups + runs)); then
+  echo "bench: PrivacySwitchBench showed its main window $shown times in $((warmups + runs)) runs" >&2
+  exit 1
+fi
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+oursMedian=$(median "${ours[@]}")
+floorMedian=$(median "${floor[@]}")
+awk -v a="$oursMedian" -v b="$floorMedian" -v n="$runs" 'BEGIN {
+  r = a / b
+  t = sprintf("%.2fx", r); if (t == "1.20x") t = sprintf("%.3fx", r)
+  printf "Start-up to the main window shown (wine64, process, %d runs)\t%.0f ms\tminimal window: %.0f ms\t%s\t<= 1.2x\t%s\n",
+    n, a / 1000, b / 1000, t, (r <= 1.2) ? "yes" : "NO"
+}' >>"$rows"
+tail -1 "$rows" >&2
+
+# 6. The size of the program users get, with all its art.
+bytes=$(stat -c %s "$program32")
+awk -v b="$bytes" -v f="$program32" 'BEGIN {
+  r = b / 1048576
+  s = sprintf("%d", b); t = ""
+  while (length(s) > 3) { t = "," substr(s, length(s) - 2) t; s = substr(s, 1, length(s) - 3) }
+  printf "Size of %s\t%s B\t1 MiB: 1,048,576 B\t%.2fx\t< 1 MiB\t%s\n", f, s t, r, (b < 1048576) ? "yes" : "NO"
+}' >>"$rows"
+
+# The one table.
+{
+  echo "| work | ours | peer/floor | ratio | goal | met? |"
+  echo "|---|---|---|---|---|---|"
+  awk -F '\t' '{printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6}' "$rows"
+} >"$out/table.md"
+{
+  echo "# Benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+  echo
+  cat "$out/table.md"
+  if [[ -s $notes ]]; then
+    echo
+    sed 's/^/- /' "$notes"
+  fi
+} >"$out/results.md"
+echo
+cat "$out/table.md"
