@@ -72,8 +72,16 @@ void TIniFile32::WriteInteger(const std::string& section, const std::string& key
 
 void TIniFile32::LoadLines()
 {
+    // Read in pieces: a whole-file buffer of a large file would cost more than the split itself.
+    constexpr size_t kPiece = 64 * 1024;
     const platform::File file = platform::File::OpenShared(FileName_, platform::FileAccess::Read);
-    Lines_ = SplitIniLines(file.ReadAll());
+    IniLineSplitter splitter;
+    for (uint64_t offset = 0;;) {
+        const std::string piece = file.ReadAt(offset, kPiece);
+        if (piece.empty() || !splitter.Feed(piece)) break;
+        offset += piece.size();
+    }
+    Lines_ = splitter.Finish();
 }
 
 void TIniFile32::SaveLines() const

@@ -1,8 +1,6 @@
 // Line rules of the INI dialect: headers, keys, values, trimming and line breaks.
 #include "settings/IniText.h"
 
-#include "base/Lines.h"
-
 namespace settings {
 
 namespace {
@@ -30,7 +28,42 @@ std::string_view TrimText(std::string_view text)
 
 std::vector<std::string> SplitIniLines(std::string_view text)
 {
-    return base::SplitLines(text.substr(0, text.find('\0')));
+    IniLineSplitter splitter;
+    splitter.Feed(text);
+    return splitter.Finish();
+}
+
+bool IniLineSplitter::Feed(std::string_view piece)
+{
+    if (ended_) return false;
+    const size_t nul = piece.find('\0');
+    ended_ = nul != std::string_view::npos;
+    if (ended_) piece = piece.substr(0, nul);
+    size_t start = 0;
+    if (afterCr_ && !piece.empty()) {
+        afterCr_ = false;
+        if (piece.front() == '\n') start = 1;
+    }
+    for (size_t i = start; i < piece.size(); ++i) {
+        if (piece[i] != '\r' && piece[i] != '\n') continue;
+        current_.append(piece.substr(start, i - start));
+        lines_.push_back(std::move(current_));
+        current_.clear();
+        if (piece[i] == '\r') {
+            if (i + 1 == piece.size()) afterCr_ = true;
+            else if (piece[i + 1] == '\n') ++i;
+        }
+        start = i + 1;
+    }
+    current_.append(piece.substr(start));
+    return !ended_;
+}
+
+std::vector<std::string> IniLineSplitter::Finish()
+{
+    if (!current_.empty()) lines_.push_back(std::move(current_));
+    current_.clear();
+    return std::move(lines_);
 }
 
 bool IsSectionHeader(std::string_view line)

@@ -13,6 +13,21 @@ std::string_view TrimText(std::string_view text);
 // The file's lines: a NUL ends the text, the rest splits as base::SplitLines does.
 std::vector<std::string> SplitIniLines(std::string_view text);
 
+// The same split over a text that arrives in pieces, so that a file is read without holding all
+// of its bytes at once.
+class IniLineSplitter {
+public:
+    // Returns false once a NUL has ended the text; later pieces are ignored.
+    bool Feed(std::string_view piece);
+    std::vector<std::string> Finish();
+
+private:
+    std::vector<std::string> lines_;
+    std::string current_;
+    bool afterCr_ = false;  // a LF right after a CR closes no further line
+    bool ended_ = false;
+};
+
 // Trimmed, not empty, begins with "[" and ends with "]".
 bool IsSectionHeader(std::string_view line);
 

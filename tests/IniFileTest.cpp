@@ -5,6 +5,9 @@
 #include "platform/FileError.h"
 #include "settings/IniFiles32.h"
 #include "settings/IniText.h"
+#include "base/Lines.h"
+
+#include <random>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -196,3 +199,20 @@ TEST(TIniFile32, FileHeldForWritingByAnotherProgramFailsToOpen)
     CloseHandle(held);
 }
 #endif
+
+TEST(IniLineSplitter, PiecesSplitLikeTheWholeText)
+{
+    std::mt19937 random(42);
+    const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', ' ', '\0'};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 40, ' ');
+        for (char& c : text) c = alphabet[random() % (round % 5 == 0 ? 8 : 7)];  // a NUL in some rounds
+        settings::IniLineSplitter splitter;
+        for (size_t at = 0; at < text.size();) {
+            const size_t piece = 1 + random() % 5;
+            splitter.Feed(std::string_view(text).substr(at, piece));
+            at += piece;
+        }
+        ASSERT_EQ(splitter.Finish(), base::SplitLines(text.substr(0, text.find('\0')))) << "round " << round;
+    }
+}
