@@ -11,6 +11,7 @@ packages=(
   libinih-dev       # the INI parser the settings benchmark (scripts/bench.sh) is measured against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset
   zip unzip
+  python3           # generates the hostile and over-the-limit files of the end-to-end tests
 )
 
 missing=()
