@@ -87,6 +87,9 @@ run_case() {
   [[ $(checksums "$folder") == "$before" ]] || [[ ${KEEP_CHANGES:-} == yes ]] || fail "$name: a file it did not have to write changed"
   close_window "$MAIN_WINDOW"
   wait_exit "$PROGRAM_PID"
+  if [[ $as == user ]]; then
+    runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null
+  fi
   [[ $EXIT_CODE == 0 ]] || fail "$name: exit code $EXIT_CODE"
 }
 

@@ -47,6 +47,8 @@ wait_exit() {
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       EXIT_CODE=$?
+      # The next start must not meet this run's Wine server while it shuts down: such a start can hang.
+      timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null
       return
     fi
     sleep 0.1
