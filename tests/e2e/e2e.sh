@@ -59,7 +59,7 @@ typical_start() {
 }
 
 unlisted_identifier() {
-  local folder box width height
+  local folder box
   folder=$(new_app_folder)
   write_data_ini "$folder" 51001005
   start_program "$folder"
@@ -67,11 +67,7 @@ unlisted_identifier() {
     fail "unlisted identifier: no error box"
     return
   fi
-  # The box's only button, centred at its bottom edge.
-  eval "$(xdotool getwindowgeometry --shell "$box")"
-  width=$WIDTH height=$HEIGHT
-  sleep 0.5
-  click_at "$box" $((width / 2)) $((height - 22))
+  click_error_box_ok "$box"
   wait_exit "$PROGRAM_PID" 30
   [[ $EXIT_CODE == 0 ]] || fail "unlisted identifier: the program did not end by itself with exit code 0 (got $EXIT_CODE)"
   diff <(expected_start "" yes "$folder") <(normalised_log "$folder") || fail "unlisted identifier: run log"

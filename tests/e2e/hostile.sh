@@ -41,9 +41,7 @@ reach_main_window() {
   for _ in $(seq 600); do
     box=$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
     if [[ -n $box ]]; then
-      eval "$(xdotool getwindowgeometry --shell "$box")"
-      sleep 0.3
-      click_at "$box" $((WIDTH / 2)) $((HEIGHT - 22))
+      click_error_box_ok "$box"
       BOXES=$((BOXES + 1))
       for _ in $(seq 50); do xdotool getwindowname "$box" >/dev/null 2>&1 || break; sleep 0.1; done
       continue

@@ -102,6 +102,14 @@ click_at() {
   xdotool mousemove --window "$window" "$x" "$y" click 1
 }
 
+# Dismisses the error box W with its only button, centred at the box's bottom edge.
+click_error_box_ok() {
+  local box=$1 WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  sleep 0.5
+  click_at "$box" $((WIDTH / 2)) $((HEIGHT - 22))
+}
+
 encoded_id() { echo "$1" | tr '0123456789' 'qazwsxedcr'; }
 
 write_data_ini() { printf '[Software]\r\nId=%s%s\r\n' "$(encoded_id "$2")" 31415 >"$1/Data.ini"; }
