@@ -65,6 +65,15 @@ run_case() {
   before=$(checksums "$folder")
   if [[ $as == user ]]; then start_as_user "$folder"; else start_program "$folder"; fi
   if ! reach_main_window "$caption"; then
+    # Wine can hang a start before the program runs; such a start is made once more.
+    kill "$PROGRAM_PID" 2>/dev/null
+    /usr/lib/wine/wineserver -k 2>/dev/null
+    [[ $as == user ]] && runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null
+    sleep 1
+    rm -f "$folder/wine.out"
+    if [[ $as == user ]]; then start_as_user "$folder"; else start_program "$folder"; fi
+  fi
+  if [[ -z $MAIN_WINDOW ]] && ! reach_main_window "$caption"; then
     fail "$name: no main window captioned \"$caption\""
     kill "$PROGRAM_PID" 2>/dev/null
     return
