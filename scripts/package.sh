@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Makes the release packages, one zip per edition, in build/packages/.
+# Makes the release packages, one zip per edition, and their SHA256SUMS, in OUTPUT (build/packages).
 #
+# Usage: scripts/package.sh [OUTPUT]
 # Steps: a native EditionTool (build/package-tool), which lists the editions and writes their
-# Data.ini files; the 32-bit program built with it (build/package-win32); cpack over that build.
-# Both build trees are this script's own. JOBS sets the build's parallel jobs (default 2).
+# Data.ini files; the 32-bit program built with it (build/package-win32); each edition installed
+# into a folder of its own, its executables signed, then zipped. Both build trees are this script's.
+#
+# Signing: with PRIVACY_SIGN_PKCS12 set, every executable is signed before it is zipped (see
+# scripts/sign.sh for the password and the time-stamp server); without it the packages are unsigned.
+#
+# The same commit gives the same bytes wherever and whenever it is built: the executables carry no
+# link time stamp and no build path, the Data.ini files' noise digits follow from the commit's time
+# (SOURCE_DATE_EPOCH), and every zip entry gets that time, a fixed order and fixed attributes. PRIVACY_COMMIT and SOURCE_DATE_EPOCH name the commit and its
+# time where this tree is no git checkout. JOBS sets the build's parallel jobs (default 2).
 set -euo pipefail
+export LC_ALL=C TZ=UTC   # zip stores local times, and the order of names must not depend on a locale
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -12,7 +22,14 @@ scripts/setup-debian.sh
 jobs=${JOBS:-2}
 tool_tree=build/package-tool
 win32_tree=build/package-win32
-packages=build/packages
+packages=$(mkdir -p "${1:-build/packages}" && cd "${1:-build/packages}" && pwd)
+
+if [[ -z ${PRIVACY_COMMIT:-} ]]; then
+  PRIVACY_COMMIT=$(git rev-parse HEAD)
+  git diff --quiet HEAD || PRIVACY_COMMIT+=" with changes not yet committed"
+fi
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+commit_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
 
 echo "== Native EditionTool"
 cmake --preset native -B "$tool_tree" -DPRIVACY_SANITIZE=OFF -DBUILD_TESTING=OFF >/dev/null
@@ -20,19 +37,36 @@ cmake --build "$tool_tree" --target EditionTool -j "$jobs"
 tool=$root/$tool_tree/tools/EditionTool
 
 echo "== 32-bit program"
-cmake --preset win32 -B "$win32_tree" -DBUILD_TESTING=OFF -DPRIVACY_EDITION_TOOL="$tool" >/dev/null
-if [[ ! -f $win32_tree/CPackConfig.cmake ]]; then
-  echo "package.sh: the win32 build has no packages: is there a PrivacySwitch target yet?" >&2
-  exit 1
-fi
+cmake --preset win32 -B "$win32_tree" -DBUILD_TESTING=OFF -DPRIVACY_EDITION_TOOL="$tool" \
+  -DPRIVACY_COMMIT="$PRIVACY_COMMIT" -DPRIVACY_COMMIT_DATE="$commit_date" \
+  -DPRIVACY_SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" >/dev/null
 cmake --build "$win32_tree" -j "$jobs"
 
+signing=0
+if [[ -n ${PRIVACY_SIGN_PKCS12:-} ]]; then
+  signing=1
+else
+  echo "package.sh: PRIVACY_SIGN_PKCS12 is not set: the packages are unsigned"
+fi
+
 echo "== Packages"
-rm -rf "$win32_tree/cpack"
-cpack --config "$win32_tree/CPackConfig.cmake" -B "$root/$win32_tree/cpack"
-mkdir -p "$packages"
-rm -f "$packages"/PrivacySwitch-*-win32.zip
-cp "$win32_tree"/cpack/PrivacySwitch-*-win32.zip "$packages"/
+stage=$root/$win32_tree/stage
+rm -rf "$stage"
+rm -f "$packages"/PrivacySwitch-*-win32.zip "$packages/SHA256SUMS"
+while read -r component zip; do
+  dir=$stage/$component
+  cmake --install "$win32_tree" --component "$component" --prefix "$dir" >/dev/null
+  mapfile -t files < <(cd "$dir" && find . -type f -printf '%P\n' | sort)
+  if ((signing)); then
+    for file in "${files[@]}"; do
+      [[ $file == *.exe ]] && scripts/sign.sh "$dir/$file"
+    done
+  fi
+  # Fixed attributes and dates; -X leaves out the owner and the extra time fields, -D the folders.
+  (cd "$dir" && chmod 644 "${files[@]}" && touch -h -d "@$SOURCE_DATE_EPOCH" "${files[@]}" &&
+    zip -q -X -D -9 "$packages/$zip" "${files[@]}")
+done <"$win32_tree/packages.txt"
+(cd "$packages" && sha256sum PrivacySwitch-*-win32.zip >SHA256SUMS)
 
 made=$(find "$packages" -maxdepth 1 -name 'PrivacySwitch-*-win32.zip' | wc -l)
 editions=$("$tool" list | wc -l)
@@ -40,4 +74,4 @@ if [[ $made -ne $editions ]]; then
   echo "package.sh: made $made packages for $editions editions" >&2
   exit 1
 fi
-ls -l "$packages"/PrivacySwitch-*-win32.zip
+ls -l "$packages"/PrivacySwitch-*-win32.zip "$packages/SHA256SUMS"

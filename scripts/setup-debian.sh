@@ -11,6 +11,7 @@ packages=(
   libinih-dev       # the INI parser the settings benchmark (scripts/bench.sh) is measured against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset
   zip unzip
+  osslsigncode openssl   # Authenticode signing of the packages; the tests' throw-away certificate
   python3           # generates the hostile and over-the-limit files of the end-to-end tests
 )
 

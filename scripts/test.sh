@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every preset and passes every test: the native core with sanitizers and its fuzzers on
 # their seeds, the 64-bit Windows build under wine64 (in-process, end to end, hostile inputs,
-# several copies at once), the 32-bit build's executable checks, and the release packages.
+# several copies at once), the 32-bit build's executable checks, and the release packages (signed,
+# reproducible, checksummed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
@@ -18,6 +19,7 @@ start_xvfb_if_needed
 init_wine_prefix
 ctest --preset win64
 ctest --preset win32
-# The release packages, each started as its edition.
-scripts/package.sh >/dev/null
-packaging/test_packages.sh build/packages build/win64/PrivacySwitch.exe
+# The release packages: their checksums, the same bytes from a second build in another folder, and
+# a signature with a throw-away certificate; then each signed package started as its edition.
+packaging/test_release.sh build/packages-signed
+packaging/test_packages.sh build/packages-signed build/packages-signed/PrivacySwitch-win64.exe

@@ -28,8 +28,12 @@ std::optional<int32_t> DecodeDigits(std::string_view text)
 
 uint32_t RandomNoise()
 {
-    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
+    return NoiseFromSeed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+}
+
+uint32_t NoiseFromSeed(uint64_t seed)
+{
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32)));
     return std::uniform_int_distribution<uint32_t>(0, 1215752191u)(generator);
 }
 

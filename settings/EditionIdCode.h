@@ -21,4 +21,7 @@ std::optional<int32_t> DecodeDigits(std::string_view text);
 // A number from 0 up to, not including, 1215752192, from a generator seeded from the clock anew.
 uint32_t RandomNoise();
 
+// The same range from a generator with the given seed: the same seed gives the same number.
+uint32_t NoiseFromSeed(uint64_t seed);
+
 }  // namespace settings

@@ -21,8 +21,13 @@ int32_t ReadEditionId(const std::string& path, const std::string& section, const
 
 void WriteEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t identifier)
 {
-    const std::string noise = std::to_string(RandomNoise());
-    TIniFile32(path).WriteString(section, key, EncodeDigits(identifier) + noise);
+    WriteEditionId(path, section, key, identifier, RandomNoise());
+}
+
+void WriteEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t identifier,
+                    uint32_t noise)
+{
+    TIniFile32(path).WriteString(section, key, EncodeDigits(identifier) + std::to_string(noise));
 }
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,

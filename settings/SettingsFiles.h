@@ -12,6 +12,9 @@ int32_t ReadEditionId(const std::string& path, const std::string& section, const
 
 // Stores the identifier encoded, followed by fresh noise digits; creates the file when missing.
 void WriteEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t identifier);
+// The same with the given noise digits in place of random ones.
+void WriteEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t identifier,
+                    uint32_t noise);
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& defaultValue);

@@ -1,6 +1,7 @@
 // Storing and reading the edition identifier of a folder's "Data.ini" the way the program reads it.
 #include "tools/EditionTool/DataFile.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/File.h"
@@ -19,6 +20,16 @@ constexpr const char* kKey = "Id";
 constexpr int32_t kDefaultEdition = 0;
 // The program decodes only this many leading characters of the stored text.
 constexpr size_t kDecodedCharacters = 8;
+
+// The noise digits after the identifier. A release build sets SOURCE_DATE_EPOCH to its commit's
+// time, and the noise then follows from that and the identifier, so that the same commit gives the
+// same Data.ini files; otherwise it is random, as the program's own is.
+uint32_t NoiseFor(int32_t identifier)
+{
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!epoch || !*epoch) return settings::RandomNoise();
+    return settings::NoiseFromSeed(std::strtoull(epoch, nullptr, 10) * 1'000'003u + static_cast<uint32_t>(identifier));
+}
 
 bool EndsInSeparator(const std::string& folder)
 {
@@ -50,14 +61,14 @@ bool StoresFaithfully(int32_t identifier)
 void StoreEditionId(const std::string& dataIniPath, int32_t identifier)
 {
     if (identifier != kDefaultEdition) {
-        settings::WriteEditionId(dataIniPath, kSection, kKey, identifier);
+        settings::WriteEditionId(dataIniPath, kSection, kKey, identifier, NoiseFor(identifier));
         return;
     }
     // WriteEditionId stores 0 as one letter and the noise, and the program would read the noise's
     // first seven digits as the identifier. Eight letters for 0 decode to 0, which the program
     // answers with its default, the same edition; the noise follows as in every other Data.ini.
     const std::string zeros(kDecodedCharacters, settings::EncodeDigits(0).front());
-    TIniFile32(dataIniPath).WriteString(kSection, kKey, zeros + std::to_string(settings::RandomNoise()));
+    TIniFile32(dataIniPath).WriteString(kSection, kKey, zeros + std::to_string(NoiseFor(identifier)));
 }
 
 int32_t LoadEditionId(const std::string& dataIniPath)
