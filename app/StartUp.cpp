@@ -1,8 +1,8 @@
 // The fixed order of the start-up steps; each step's own unit says how it works.
 #include "app/StartUp.h"
 
-#include "app/AppFolder.h"
-#include "app/UserNotices.h"
+#include "platform/AppFolder.h"
+#include "platform/UserNotices.h"
 #include "identity/EditionCycle.h"
 #include "identity/ProductIdentity.h"
 #include "log/RunLog.h"

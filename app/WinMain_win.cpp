@@ -1,9 +1,9 @@
 // The program's entry: the start-up written as its list of steps.
 #include <windows.h>
 
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 #include "app/StartUp.h"
-#include "app/UserNotices.h"
+#include "platform/UserNotices.h"
 #include "platform/DllSearch.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 #include "bench/BenchSupport.h"
 #include "bench/IniSample.h"
 #include "platform/File.h"

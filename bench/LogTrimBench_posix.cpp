@@ -33,6 +33,8 @@
 #include "log/LogTrim.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "tests/support/FileReading.h"
+#include "tests/support/LogTrimReference.h"
 
 extern char** environ;
 
@@ -83,7 +85,7 @@ int SimpleOnce(const std::string& path)
 {
     {
         platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);
-        const std::string kept = runlog::NewestLinesSimple(file.ReadAll(), runlog::LogKeepLines);
+        const std::string kept = runlog::NewestLinesSimple(ReadAll(file), runlog::LogKeepLines);
         file.WriteAt(0, kept);
         file.Truncate(kept.size());
     }
@@ -117,7 +119,7 @@ uint64_t FileSize(const std::string& path)
 std::string FileBytes(const std::string& path)
 {
     const platform::File file = platform::File::OpenShared(path, platform::FileAccess::Read);
-    return file.ReadAll();
+    return ReadAll(file);
 }
 
 // Log lines as the program writes them: date, time, four blanks, the message, CR LF.

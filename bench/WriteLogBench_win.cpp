@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 #include "bench/BenchSupport.h"
 #include "log/LogLine.h"
 #include "log/RunLog.h"

@@ -16,6 +16,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "log/LogTrim.h"
 #include "platform/File.h"
+#include "tests/support/LogTrimReference.h"
 
 namespace {
 

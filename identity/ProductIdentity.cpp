@@ -2,7 +2,7 @@
 #include "identity/ProductIdentity.h"
 
 #include "BuildSettings.h"
-#include "app/UserNotices.h"
+#include "platform/UserNotices.h"
 #include "identity/EditionTable.h"
 #include "log/RunLog.h"
 

@@ -52,13 +52,6 @@ std::string NewestLinesText(uint64_t size, size_t keep, const ReadBytes& read)
     return base::WithCrLfBreaks(read(offset, static_cast<size_t>(size - offset)));
 }
 
-std::string NewestLinesSimple(std::string_view text, size_t keep)
-{
-    std::vector<std::string> lines = base::SplitLines(text);
-    if (lines.size() > keep) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(keep));
-    return base::JoinLinesCrLf(lines);
-}
-
 void TrimFileToNewestLines(platform::File& file, size_t keep)
 {
     const std::string kept =

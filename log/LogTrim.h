@@ -24,10 +24,6 @@ uint64_t NewestLinesOffset(uint64_t size, size_t keep, const ReadBytes& read);
 // The trimmed text: the newest `keep` lines, each followed by CR LF. Reads only from the offset above.
 std::string NewestLinesText(uint64_t size, size_t keep, const ReadBytes& read);
 
-// What loading every line, keeping the newest ones and saving them with CR LF gives; the reference
-// the streaming form must match byte for byte.
-std::string NewestLinesSimple(std::string_view text, size_t keep);
-
 // Rewrites an open file to its newest `keep` lines.
 void TrimFileToNewestLines(platform::File& file, size_t keep);
 

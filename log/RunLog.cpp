@@ -1,28 +1,23 @@
 // OpenLog and WriteLog over platform::File; the locale settings are read once per process.
 #include "log/RunLog.h"
 
-#include <optional>
-
-#include "app/AppFolder.h"
 #include "log/LogLine.h"
 #include "log/LogTrim.h"
+#include "log/RunLogState.h"
+#include "platform/AppFolder.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
 
-namespace {
+using runlog::RunLogState;
+using runlog::State;
 
-struct RunLogState {
-    std::string fileName;
-    std::optional<platform::LocaleSettings> locale;
-    std::function<void(const std::string&)> reporter;
-    bool failureReported = false;
-};
-
-RunLogState& State()
+RunLogState& runlog::State()
 {
     static RunLogState state;
     return state;
 }
+
+namespace {
 
 const platform::LocaleSettings& Locale()
 {
@@ -76,7 +71,3 @@ void WriteLogOrReport(const std::string& message)
 }
 
 void SetLogErrorReporter(std::function<void(const std::string& text)> reporter) { State().reporter = std::move(reporter); }
-
-const std::string& LogFileName() { return State().fileName; }
-
-void ResetRunLogState() { State() = RunLogState{}; }

@@ -18,9 +18,3 @@ void WriteLog(const std::string& message);
 // run is shown once through the reporter; later ones are silent.
 void WriteLogOrReport(const std::string& message);
 void SetLogErrorReporter(std::function<void(const std::string& text)> reporter);
-
-// The log's file name as set by OpenLog or defaulted by WriteLog ("log.log"); empty before either.
-const std::string& LogFileName();
-
-// Puts the log back into its state at process start; for tests that run several starts in one process.
-void ResetRunLogState();

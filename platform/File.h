@@ -30,7 +30,6 @@ public:
     uint64_t Size() const;
     // Reads up to count bytes from offset; fewer only at the end of the file.
     std::string ReadAt(uint64_t offset, size_t count) const;
-    std::string ReadAll() const;
     void WriteAt(uint64_t offset, std::string_view bytes);
     void Truncate(uint64_t size);
 

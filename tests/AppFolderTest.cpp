@@ -1,7 +1,7 @@
 // The application folder: the executable's folder, always ending in a separator.
 #include <gtest/gtest.h>
 
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 #include "platform/Module.h"
 
 TEST(AppFolder, CutsAfterTheLastSeparator)

@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "log/LogTrim.h"
 #include "platform/File.h"
+#include "tests/support/LogTrimReference.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "ProgramFixture.h"
 
-#include "app/AppFolder.h"
 #include "base/Lines.h"
 #include "identity/ProductIdentity.h"
 #include "log/RunLog.h"
+#include "platform/AppFolder.h"
+#include "tests/support/RunLogTesting.h"
 
 ProgramFixture::ProgramFixture()
 {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TempFolder.h"
-#include "app/UserNotices.h"
+#include "platform/UserNotices.h"
 
 class ProgramFixture : public ::testing::Test {
 protected:

@@ -8,10 +8,12 @@
 #include "base/Lines.h"
 #include "log/LogTrim.h"
 #include "log/RunLog.h"
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 #include "platform/File.h"
-#include "platform/Module.h"
 #include "platform/FileError.h"
+#include "platform/Module.h"
+#include "tests/support/LogTrimReference.h"
+#include "tests/support/RunLogTesting.h"
 
 using ::testing::ElementsAre;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 #include "log/RunLog.h"
 #include "platform/FileError.h"
 #include "platform/Module.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 #include "platform/DllSearch.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// The seam through which the start-up reaches the window layer: the error box and the quit request.
+// The seam through which start-up and identity reach the window layer: the error box and the quit
+// request. The entry fills it from the window layer, so no lower layer includes a window header.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,5 @@
 // AppFolder and GetAppFolder.
-#include "app/AppFolder.h"
+#include "platform/AppFolder.h"
 
 #include "platform/Module.h"
 

@@ -1,0 +1,8 @@
+// LogFileName and ResetRunLogState over the run log's own state.
+#include "tests/support/RunLogTesting.h"
+
+#include "log/RunLogState.h"
+
+const std::string& LogFileName() { return runlog::State().fileName; }
+
+void ResetRunLogState() { runlog::State() = runlog::RunLogState{}; }

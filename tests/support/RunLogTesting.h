@@ -1,0 +1,10 @@
+// What the tests see of the run log's state, for running several starts in one process.
+#pragma once
+
+#include <string>
+
+// The log's file name as set by OpenLog or defaulted by WriteLog ("log.log"); empty before either.
+const std::string& LogFileName();
+
+// Puts the log back into its state at process start.
+void ResetRunLogState();
