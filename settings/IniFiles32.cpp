@@ -34,9 +34,7 @@ std::string TIniFile32::ReadString(const std::string& section, const std::string
 
 int32_t TIniFile32::ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const
 {
-    std::string text = ReadString(section, key, "");
-    if (text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0)) text.replace(0, 2, "$");
-    return TextToInt32(text).value_or(defaultValue);
+    return TextToInt32(ReadString(section, key, "")).value_or(defaultValue);
 }
 
 bool TIniFile32::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const

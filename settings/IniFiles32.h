@@ -25,7 +25,6 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int32_t value);
 
-    const std::string& FileName() const { return FileName_; }
     const std::vector<std::string>& Lines() const { return Lines_; }
 
 private:

@@ -26,13 +26,6 @@ std::string_view TrimText(std::string_view text)
     return text;
 }
 
-std::vector<std::string> SplitIniLines(std::string_view text)
-{
-    IniLineSplitter splitter;
-    splitter.Feed(text);
-    return splitter.Finish();
-}
-
 bool IniLineSplitter::Feed(std::string_view piece)
 {
     if (ended_) return false;
@@ -79,7 +72,6 @@ std::string_view ValueOfLine(std::string_view line, std::string_view key)
     if (line.empty() || key.empty()) return {};
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) return {};
-    if (line.substr(0, equals).find(key) == std::string_view::npos) return {};
     return TrimText(line.substr(equals + 1));
 }
 

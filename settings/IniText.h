@@ -10,11 +10,8 @@ namespace settings {
 // Removes every character of code 0 to 32 from both ends.
 std::string_view TrimText(std::string_view text);
 
-// The file's lines: a NUL ends the text, the rest splits as base::SplitLines does.
-std::vector<std::string> SplitIniLines(std::string_view text);
-
-// The same split over a text that arrives in pieces, so that a file is read without holding all
-// of its bytes at once.
+// A file's lines from its text, which arrives in pieces, so that a file is read without holding all
+// of its bytes at once: a NUL ends the text, the rest splits as base::SplitLines does.
 class IniLineSplitter {
 public:
     // Returns false once a NUL has ended the text; later pieces are ignored.
@@ -34,8 +31,8 @@ bool IsSectionHeader(std::string_view line);
 // The trimmed text before the first "="; the whole trimmed line when it has none.
 std::string_view KeyOfLine(std::string_view line);
 
-// The trimmed text after the first "="; empty when the line or the asked key is empty, or the key
-// does not occur before that "=".
+// The trimmed text after the first "="; empty when the line has none, or the line or the asked key is
+// empty. Called on a line whose key is the asked one.
 std::string_view ValueOfLine(std::string_view line, std::string_view key);
 
 // Case-insensitive (ASCII letters) comparison of a whole line with "[" + section + "]".

@@ -29,7 +29,7 @@ const ui::FontSettings kBoldLarge{"MS Sans Serif", 16, true};
 
 }  // namespace
 
-TFormMain::TFormMain(ui::Application& application) : application_(application), form_(application, MainFormSettings())
+TFormMain::TFormMain(ui::Application& application) : form_(application, MainFormSettings())
 {
     const auto onWork = [this] { imgWorkClick(); };
     form_.Add(ui::BevelSettings{Area(0, 0, 129, 129)});    // Bevel1
@@ -54,8 +54,8 @@ void TFormMain::FormCreate() { WriteLogOrReport("FormCreate"); }
 void TFormMain::FormShow()
 {
     WriteLogOrReport("FormShow");
+    // The main form carries the task-bar button, so its caption is the task-bar title as well.
     form_.SetCaption(ProductIdentity.DisplayName);
-    application_.SetTitle(form_.Caption());
     HideActive_ = true;
     ShowStatus();
 }

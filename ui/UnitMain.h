@@ -26,7 +26,6 @@ public:
     bool HideActive() const { return HideActive_; }
 
 private:
-    ui::Application& application_;
     ui::Form form_;
     ui::Label* lblIp_ = nullptr;
     bool HideActive_ = false;  // never stored: every run starts with the switch on

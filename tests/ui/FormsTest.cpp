@@ -27,14 +27,13 @@ RECT WindowRect(HWND window)
 
 using MainWindowTest = WindowsFixture;
 
-TEST_F(MainWindowTest, ShowSetsCaptionTitleAndStatusAndCentresOnTheScreen)
+TEST_F(MainWindowTest, ShowSetsCaptionAndStatusAndCentresOnTheScreen)
 {
     EXPECT_THAT(LogMessages(), ElementsAre("FormCreate"));
     EXPECT_FALSE(IsWindowVisible(MainWindow()));
     formMain->Form().Show();
     EXPECT_TRUE(IsWindowVisible(MainWindow()));
     EXPECT_EQ(formMain->Form().Caption(), "Quenlar Pro");
-    EXPECT_EQ(application.Title(), "Quenlar Pro");
     EXPECT_EQ(Status(), "Hide (work)");
     EXPECT_THAT(LogMessages(), ElementsAre("FormCreate", "FormShow"));
 

@@ -43,8 +43,6 @@ bool EndsInSeparator(const std::string& folder)
 
 }  // namespace
 
-bool FolderExists(const std::string& folder) { return platform::FolderExists(folder); }
-
 std::string DataIniPath(const std::string& folder)
 {
     if (folder.empty()) return "Data.ini";

@@ -6,9 +6,6 @@
 
 namespace editiontool {
 
-// True when the path names an existing folder (not a file).
-bool FolderExists(const std::string& folder);
-
 // The folder followed by "Data.ini", with a separator between them unless the folder ends in one.
 std::string DataIniPath(const std::string& folder);
 

@@ -134,7 +134,7 @@ int Write(const Args& args)
     if (!editiontool::StoresFaithfully(*identifier))
         return Failure(kRefused, "the identifier " + std::to_string(*identifier) +
                                      " would read back as another number: only eight-character identifiers are kept");
-    if (!editiontool::FolderExists(folder)) return MissingFolder(folder);
+    if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const std::string path = editiontool::DataIniPath(folder);
     editiontool::StoreEditionId(path, *identifier);
@@ -153,7 +153,7 @@ int Read(const Args& args)
     if (args.size() != 1) return UsageError("read takes one folder");
     const std::string folder(args[0]);
     if (folder.empty()) return UsageError("the folder is empty");
-    if (!editiontool::FolderExists(folder)) return MissingFolder(folder);
+    if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const std::string path = editiontool::DataIniPath(folder);
     const int32_t selected = editiontool::LoadEditionId(path);

@@ -8,12 +8,6 @@ namespace ui {
 
 Application::Application(HINSTANCE instance) : instance_(instance) {}
 
-void Application::SetTitle(const std::string& title)
-{
-    title_ = title;
-    if (mainForm_ && mainForm_->Caption() != title) mainForm_->SetCaption(title);
-}
-
 void Application::Terminate() { PostQuitMessage(0); }
 
 int Application::Run()

@@ -18,11 +18,6 @@ public:
 
     HINSTANCE Instance() const { return instance_; }
 
-    // The text of the program's task-bar button. The main form carries the button, so the title
-    // is shown through its caption; the two are kept the same.
-    void SetTitle(const std::string& title);
-    const std::string& Title() const { return title_; }
-
     // Queues the quit request and returns at once; the loop ends when it reaches it.
     void Terminate();
 
@@ -40,7 +35,6 @@ public:
 
 private:
     HINSTANCE instance_;
-    std::string title_;
     Form* mainForm_ = nullptr;
 };
 

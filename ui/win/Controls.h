@@ -60,7 +60,6 @@ public:
     const RECT& Bounds() const { return bounds_; }
     void Paint(HDC dc) const;
     const ClickHandler& OnClick() const { return onClick_; }
-    SIZE BitmapSize() const { return bitmapSize_; }
 
 private:
     void PrepareTransparency();
@@ -105,7 +104,6 @@ public:
 
     void SetHot(bool hot) { hot_ = hot; }
     void SetPressed(bool pressed) { pressed_ = pressed; }
-    bool Hot() const { return hot_; }
 
 private:
     RECT bounds_;
