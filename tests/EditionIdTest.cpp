@@ -113,9 +113,9 @@ TEST(ReadIniString, GivesTrimmedValueOrDefault)
     TempFolder folder;
     const std::string path = folder.File("Version.ini");
     EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
+    EXPECT_FALSE(PathExists(path)) << "a read creates no file";
     WriteFileBytes(path, "[Software]\r\nVersion=\r\n");
     EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
     WriteFileBytes(path, "[Software]\r\nVersion  =  2.5  \r\n");
     EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "2.5");
-    EXPECT_FALSE(PathExists(folder.File("Missing.ini")));
 }

@@ -1,7 +1,6 @@
 // The edition table, the product identity and the development edition cycle.
 #include <gtest/gtest.h>
 
-#include "BuildSettings.h"
 #include "ProgramFixture.h"
 #include "identity/EditionCycle.h"
 #include "identity/EditionTable.h"
@@ -16,14 +15,20 @@
 
 using ::testing::ElementsAre;
 
+namespace {
+
+// The editions the program is to know, written out here so that the table is checked against them.
+const std::vector<std::pair<int32_t, std::string>> kExpectedEditions = {
+    {0, "Vantrel"},       {51001000, "Quenlar Pro"}, {51001001, "Quenlar"},
+    {51001002, "Orlith"}, {51001003, "Mivora"},      {51001004, "Tesselin"}};
+
+}  // namespace
+
 TEST(EditionTable, ListsTheSixEditions)
 {
-    const std::vector<std::pair<int32_t, std::string>> expected = {
-        {0, "Vantrel"},       {51001000, "Quenlar Pro"}, {51001001, "Quenlar"},
-        {51001002, "Orlith"}, {51001003, "Mivora"},      {51001004, "Tesselin"}};
     std::vector<std::pair<int32_t, std::string>> actual;
     for (const EditionRow& row : EditionTable()) actual.emplace_back(row.editionId, row.displayName);
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual, kExpectedEditions);
     for (int32_t unlisted : {51001005, 50999999, -51001000, 1, INT32_MIN})
         EXPECT_EQ(FindEditionName(unlisted), nullptr) << unlisted;
 }
@@ -32,15 +37,16 @@ using LoadProductIdentityTest = ProgramFixture;
 
 TEST_F(LoadProductIdentityTest, ListedIdentifierFillsIdentityWithoutDialog)
 {
-    for (const EditionRow& row : EditionTable()) {
+    // The addresses as the build was configured (tests/CMakeLists.txt), not as the code composes them.
+    for (const auto& [editionId, displayName] : kExpectedEditions) {
         ResetProcessState();
-        EditionId = row.editionId;
+        EditionId = editionId;
         LoadProductIdentity(notices);
-        EXPECT_EQ(ProductIdentity.DisplayName, row.displayName);
+        EXPECT_EQ(ProductIdentity.DisplayName, displayName);
         EXPECT_EQ(ProductIdentity.EditionKind, "Normal");
-        EXPECT_EQ(ProductIdentity.WebsiteUrl, build::WebsiteUrl);
-        EXPECT_EQ(ProductIdentity.OrderPageUrl, std::string(build::WebsiteUrl) + "order.html");
-        EXPECT_EQ(ProductIdentity.SupportEmail, build::SupportEmail);
+        EXPECT_EQ(ProductIdentity.WebsiteUrl, EXPECTED_WEBSITE_URL);
+        EXPECT_EQ(ProductIdentity.OrderPageUrl, EXPECTED_ORDER_PAGE_URL);
+        EXPECT_EQ(ProductIdentity.SupportEmail, EXPECTED_SUPPORT_EMAIL);
         EXPECT_EQ(ProductIdentity.VersionText, "");
     }
     EXPECT_TRUE(events.empty());
@@ -60,7 +66,7 @@ TEST_F(LoadProductIdentityTest, UnlistedIdentifierShowsErrorLogsAfterItAndAsksTo
                 ElementsAre("Product Name Id load data start", "No find software number.", "Product Name Id load data end"));
     EXPECT_EQ(ProductIdentity.DisplayName, "");
     EXPECT_EQ(ProductIdentity.EditionKind, "Normal");
-    EXPECT_EQ(ProductIdentity.WebsiteUrl, build::WebsiteUrl);
+    EXPECT_EQ(ProductIdentity.WebsiteUrl, EXPECTED_WEBSITE_URL);
 }
 
 class EditionCycleTest : public ProgramFixture {

@@ -2,8 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
 #include "WindowsFixture.h"
 #include "identity/ProductIdentity.h"
+#include "ui/Resources.h"
+#include "ui/win/ScopedGdi.h"
 
 using ::testing::ElementsAre;
 
@@ -22,6 +28,47 @@ RECT WindowRect(HWND window)
     GetWindowRect(window, &rect);
     return rect;
 }
+
+BOOL CALLBACK CollectMessageBox(HWND window, LPARAM found)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "#32770" && IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// The visible message boxes of this thread.
+std::vector<HWND> MessageBoxes()
+{
+    std::vector<HWND> boxes;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+// A 24-bit bitmap of the given size selected into a memory DC, filled with one colour.
+struct Canvas {
+    Canvas(int width, int height, COLORREF fill)
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        select.emplace(dc.Get(), bitmap.Get());
+        const RECT all{0, 0, width, height};
+        SetBkColor(dc.Get(), fill);
+        ExtTextOutA(dc.Get(), 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    }
+    COLORREF At(int x, int y) const { return GetPixel(dc.Get(), x, y); }
+
+    ui::ScopedMemoryDc dc{nullptr};
+    ui::ScopedBitmap bitmap;
+    std::optional<ui::ScopedSelect> select;
+};
 
 }  // namespace
 
@@ -177,4 +224,77 @@ TEST_F(AboutDialogTest, EmptyValueLeavesItsLineBlankAndTheOthersInPlace)
     });
     Click(MainWindow(), 570, 60);
     EXPECT_FALSE(IsWindowVisible(AboutWindow()));
+}
+
+TEST_F(MainWindowTest, ThrowingClickHandlerGivesOneBoxAndTheLoopGoesOn)
+{
+    formMain->Form().Add(ui::LabelSettings{.origin = {300, 500}, .text = "Throw", .font = {}, .onClick = [] {
+        throw std::runtime_error("The handler failed.");
+    }});
+    std::vector<std::string> boxTexts;
+    WhileModal([&] {
+        for (HWND box : MessageBoxes()) {
+            char text[64] = {};
+            GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // the box's message line
+            boxTexts.push_back(text);
+            SendMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        PostMessageA(MainWindow(), WM_CLOSE, 0, 0);  // reaches the program's loop only if it goes on
+    });
+    PostMessageA(MainWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(305, 505));
+    PostMessageA(MainWindow(), WM_LBUTTONUP, 0, MAKELPARAM(305, 505));
+    EXPECT_EQ(application.Run(), 0);
+    EXPECT_THAT(boxTexts, ElementsAre("The handler failed."));
+    EXPECT_FALSE(IsWindow(MainWindow()));
+}
+
+TEST_F(MainWindowTest, WorkTileShowsTheBackgroundThroughItsKeyedPixels)
+{
+    // The work tile painted opaque and keyed over a colour its art does not hold: every pixel of the
+    // key colour (its bottom-left pixel) shows the background, every other one the picture.
+    const RECT tile{0, 0, 128, 128};
+    const COLORREF background = RGB(12, 200, 34);
+    Canvas opaque(128, 128, background), keyed(128, 128, background);
+    ui::Picture(GetModuleHandleA(nullptr), {.bounds = tile, .bitmapResource = IDB_WORK, .onClick = {}}).Paint(opaque.dc.Get());
+    ui::Picture(GetModuleHandleA(nullptr), {.bounds = tile, .bitmapResource = IDB_WORK, .transparent = true, .onClick = {}})
+        .Paint(keyed.dc.Get());
+    const COLORREF key = opaque.At(0, 127);
+    for (const POINT corner : {POINT{0, 0}, POINT{127, 0}, POINT{0, 127}, POINT{127, 127}})
+        EXPECT_EQ(opaque.At(corner.x, corner.y), key) << "the art's corner " << corner.x << "," << corner.y;
+    int keyedPixels = 0, mismatches = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool isKey = opaque.At(x, y) == key;
+            keyedPixels += isKey;
+            mismatches += keyed.At(x, y) != (isKey ? background : opaque.At(x, y));
+        }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(keyedPixels, 4);
+    EXPECT_LT(keyedPixels, 128 * 128 / 2);
+}
+
+using AboutButtonTest = WindowsFixture;
+
+TEST_F(AboutButtonTest, LostCaptureLeavesTheButtonRaisedAndTheReleaseIsNoClick)
+{
+    // A form of its own with one flat button, so its painting can be read on a memory DC.
+    ui::Form form(application, {.caption = "Button", .clientWidth = 120, .clientHeight = 60, .font = {}});
+    int clicks = 0;
+    ui::FlatButton& button =
+        form.Add(ui::FlatButtonSettings{.bounds = {10, 10, 91, 40}, .caption = "OK", .font = {}, .onClick = [&] { ++clicks; }});
+    form.Show();
+    const auto edgeColour = [&] {
+        Canvas canvas(120, 60, RGB(255, 255, 255));
+        button.Paint(canvas.dc.Get());
+        return canvas.At(10, 10);  // the top-left corner of its edge: shadow when pressed
+    };
+    SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 20));
+    SendMessageA(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 20));
+    EXPECT_EQ(edgeColour(), GetSysColor(COLOR_BTNSHADOW)) << "pressed";
+    ReleaseCapture();  // another window takes the mouse, as when a box pops up
+    EXPECT_NE(edgeColour(), GetSysColor(COLOR_BTNSHADOW)) << "still drawn pressed after the capture was lost";
+    SendMessageA(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(40, 20));
+    EXPECT_EQ(clicks, 0);
+    Click(form.Handle(), 40, 20);
+    EXPECT_EQ(clicks, 1) << "the button works again";
 }

@@ -174,7 +174,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP: OnLeftButtonUp(PointOf(lParam)); return 0;
     case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
-    case WM_CAPTURECHANGED: pressed_ = nullptr; return 0;
+    case WM_CAPTURECHANGED: OnCaptureLost(); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY:
         if (!destroyedByOwner_ && application_.MainForm() == this) PostQuitMessage(0);
@@ -208,8 +208,8 @@ Form::Control* Form::ControlAt(POINT point)
 
 void Form::OnLeftButtonDown(POINT point)
 {
-    pressed_ = ControlAt(point);
     SetCapture(window_);
+    pressed_ = ControlAt(point);
     if (auto* button = pressed_ ? std::get_if<FlatButton>(pressed_) : nullptr) {
         button->SetPressed(true);
         Invalidate(button->Bounds());
@@ -242,6 +242,16 @@ void Form::OnLeftButtonUp(POINT point)
         },
         *target);
     if (handler) application_.Guarded(handler);
+}
+
+// Another window took the mouse: the press is over, and a pressed button is drawn raised again.
+void Form::OnCaptureLost()
+{
+    if (auto* button = pressed_ ? std::get_if<FlatButton>(pressed_) : nullptr) {
+        button->SetPressed(false);
+        Invalidate(button->Bounds());
+    }
+    pressed_ = nullptr;
 }
 
 void Form::OnMouseMove(POINT point)

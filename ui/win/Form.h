@@ -74,6 +74,7 @@ private:
     void OnLeftButtonDown(POINT point);
     void OnLeftButtonDoubleClick();
     void OnLeftButtonUp(POINT point);
+    void OnCaptureLost();
     void OnMouseMove(POINT point);
     void OnMouseLeave();
     void OnClose();
