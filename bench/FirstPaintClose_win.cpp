@@ -5,6 +5,10 @@
 #include "bench/FirstPaintClose_win.h"
 
 #include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace bench {
 
@@ -35,10 +39,22 @@ LRESULT CALLBACK OnMessageTaken(int code, WPARAM removal, LPARAM lParam)
     return CallNextHookEx(queuedHook, code, removal, lParam);
 }
 
+void ReportPeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return;
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "PEAK\t%llu\r\n", static_cast<unsigned long long>(counters.PeakWorkingSetSize));
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+}
+
 }  // namespace
 
 void CloseWindowAfterFirstPaint()
 {
+    std::atexit(ReportPeakWorkingSet);
     sentHook = SetWindowsHookExA(WH_CALLWNDPROCRET, OnSentMessageHandled, nullptr, GetCurrentThreadId());
     queuedHook = SetWindowsHookExA(WH_GETMESSAGE, OnMessageTaken, nullptr, GetCurrentThreadId());
 }

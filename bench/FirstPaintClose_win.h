@@ -6,6 +6,7 @@
 
 namespace bench {
 
+// Also prints "PEAK<tab>bytes", the process's peak working set, to standard output as it ends.
 void CloseWindowAfterFirstPaint();
 
 }  // namespace bench

@@ -114,23 +114,32 @@ warmups=3
 runs=21
 ours=()
 floor=()
-run_timed() { # prints the wall time of one run in microseconds
+oursPeak=()
+floorPeak=()
+run_timed() { # prints the wall time of one run in microseconds; the run's own output goes to $out/run.out
   local start=$EPOCHREALTIME
-  timeout 60 "$WINE64" "$1" >/dev/null 2>&1 || { echo "bench: $1 did not end by itself" >&2; exit 1; }
+  timeout 60 "$WINE64" "$1" >"$out/run.out" 2>/dev/null || { echo "bench: $1 did not end by itself" >&2; exit 1; }
   local end=$EPOCHREALTIME
   echo $(((${end/./} - ${start/./})))
 }
+peak_of_run() { sed -n 's/^PEAK\t\([0-9]*\).*/\1/p' "$out/run.out"; }  # the peak working set it printed
 for ((i = 0; i < warmups + runs; i++)); do
   if ((i % 2)); then
     a=$(run_timed "$startup/PrivacySwitchBench.exe")
+    aPeak=$(peak_of_run)
     b=$(run_timed "$startup/MinimalWindow.exe")
+    bPeak=$(peak_of_run)
   else
     b=$(run_timed "$startup/MinimalWindow.exe")
+    bPeak=$(peak_of_run)
     a=$(run_timed "$startup/PrivacySwitchBench.exe")
+    aPeak=$(peak_of_run)
   fi
   ((i < warmups)) && continue
   ours+=("$a")
   floor+=("$b")
+  oursPeak+=("$aPeak")
+  floorPeak+=("$bPeak")
 done
 shown=$(grep -c 'FormShow' "$startup/record.log" || true)
 if ((shown != warmups + runs)); then
@@ -142,11 +151,23 @@ oursMedian=$(median "${ours[@]}")
 floorMedian=$(median "${floor[@]}")
 awk -v a="$oursMedian" -v b="$floorMedian" -v n="$runs" 'BEGIN {
   r = a / b
-  t = sprintf("%.2fx", r); if (t == "1.20x") t = sprintf("%.3fx", r)
-  printf "Start-up to the main window shown (wine64, process, %d runs)\t%.0f ms\tminimal window: %.0f ms\t%s\t<= 1.2x\t%s\n",
-    n, a / 1000, b / 1000, t, (r <= 1.2) ? "yes" : "NO"
+  t = sprintf("%.2fx", r); if (t == "1.05x") t = sprintf("%.3fx", r)
+  printf "Start-up to the main window shown (wine64, process, %d runs)\t%.0f ms\tminimal window: %.0f ms\t%s\t<= 1.05x\t%s\n",
+    n, a / 1000, b / 1000, t, (r <= 1.05) ? "yes" : "NO"
 }' >>"$rows"
 tail -1 "$rows" >&2
+# The peak working set of the same runs, as Wine counts it (the whole process, Wine's own DLLs too).
+if ((${#oursPeak[@]} == runs && ${#floorPeak[@]} == runs)); then
+  awk -v a="$(median "${oursPeak[@]}")" -v b="$(median "${floorPeak[@]}")" -v n="$runs" 'BEGIN {
+    d = (a - b) / 1048576
+    printf "Peak working set to the main window shown (wine64, %d runs)\t%.1f MiB\tminimal window: %.1f MiB\t%+.1f MiB\t<= +2 MiB\t%s\n",
+      n, a / 1048576, b / 1048576, d, (d <= 2) ? "yes" : "NO"
+  }' >>"$rows"
+  tail -1 "$rows" >&2
+else
+  echo "bench: the start-up programs printed no peak working set" >&2
+  exit 1
+fi
 
 # 6. The size of the program users get, with all its art.
 bytes=$(stat -c %s "$program32")

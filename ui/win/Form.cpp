@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "ui/win/Application.h"
 
 namespace ui {
@@ -183,20 +185,30 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// Drawn off screen, then copied, so nothing flickers; in bands of rows, so the buffer stays a small
+// part of the window's size rather than a whole client area held at every start.
 void Form::OnPaint()
 {
+    constexpr int kBandHeight = 64;
     ScopedPaint paint(window_);
-    RECT client;
-    GetClientRect(window_, &client);
-    ScopedMemoryDc buffer(paint.Get());
-    ScopedBitmap canvas(CreateCompatibleBitmap(paint.Get(), client.right, client.bottom));
-    ScopedSelect select(buffer.Get(), canvas.Get());
-    SetBkColor(buffer.Get(), RGB(255, 255, 255));
-    ExtTextOutA(buffer.Get(), 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    for (const auto& control : controls_) std::visit([&](const auto& c) { c.Paint(buffer.Get()); }, *control);
     const RECT& area = paint.Area();
-    BitBlt(paint.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, buffer.Get(), area.left,
-           area.top, SRCCOPY);
+    const int width = area.right - area.left;
+    if (width <= 0 || area.bottom <= area.top) return;
+    ScopedMemoryDc buffer(paint.Get());
+    ScopedBitmap canvas(CreateCompatibleBitmap(paint.Get(), width, kBandHeight));
+    ScopedSelect select(buffer.Get(), canvas.Get());
+    for (int top = area.top; top < area.bottom; top += kBandHeight) {
+        const RECT band{area.left, top, area.right, std::min<LONG>(top + kBandHeight, area.bottom)};
+        SetViewportOrgEx(buffer.Get(), -band.left, -band.top, nullptr);  // the band's controls in client coordinates
+        SetBkColor(buffer.Get(), RGB(255, 255, 255));
+        ExtTextOutA(buffer.Get(), 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
+        for (const auto& control : controls_) {
+            RECT overlap;
+            if (IntersectRect(&overlap, &BoundsOf(*control), &band))
+                std::visit([&](const auto& c) { c.Paint(buffer.Get()); }, *control);
+        }
+        BitBlt(paint.Get(), band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
+    }
 }
 
 Form::Control* Form::ControlAt(POINT point)
