@@ -63,7 +63,12 @@ std::vector<std::string> SystemInfoMessages(const SystemInfoInput& input)
 void LogSystemInfo(const std::string& DisplayName, const std::string& EditionKind, const std::string& VersionText,
                    const std::string& WebsiteUrl)
 {
-    const runlog::SystemInfoInput input{platform::QueryVersion(), platform::QueryMemory(), DisplayName, EditionKind,
-                                        VersionText,              WebsiteUrl,              platform::RunningModulePath()};
+    const runlog::SystemInfoInput input{.version = platform::QueryVersion(),
+                                        .memory = platform::QueryMemory(),
+                                        .displayName = DisplayName,
+                                        .editionKind = EditionKind,
+                                        .versionText = VersionText,
+                                        .websiteUrl = WebsiteUrl,
+                                        .executablePath = platform::RunningModulePath()};
     for (const std::string& message : runlog::SystemInfoMessages(input)) WriteLogOrReport(message);
 }

@@ -12,13 +12,13 @@ namespace runlog {
 std::string OsNameFor(const platform::VersionRecord& version);
 
 struct SystemInfoInput {
-    platform::VersionRecord version;
-    platform::MemoryRecord memory;
-    std::string displayName;
-    std::string editionKind;
-    std::string versionText;
-    std::string websiteUrl;
-    std::string executablePath;
+    platform::VersionRecord version{};
+    platform::MemoryRecord memory{};
+    std::string displayName{};
+    std::string editionKind{};
+    std::string versionText{};
+    std::string websiteUrl{};
+    std::string executablePath{};
 };
 
 // The block's ten messages, in order.

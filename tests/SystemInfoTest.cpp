@@ -41,13 +41,13 @@ TEST(SystemInfo, OsNameTable)
 
 TEST(SystemInfo, BlockMessagesInOrder)
 {
-    const runlog::SystemInfoInput input{Version(2, 5, 1, 2600, "Service Pack 3"),
-                                        {4294967295u, 123456789u},
-                                        "Quenlar Pro",
-                                        "Normal",
-                                        "2.5",
-                                        "https://www.example.com/",
-                                        "C:\\Apps\\PrivacySwitch.exe"};
+    const runlog::SystemInfoInput input{.version = Version(2, 5, 1, 2600, "Service Pack 3"),
+                                        .memory = {4294967295u, 123456789u},
+                                        .displayName = "Quenlar Pro",
+                                        .editionKind = "Normal",
+                                        .versionText = "2.5",
+                                        .websiteUrl = "https://www.example.com/",
+                                        .executablePath = "C:\\Apps\\PrivacySwitch.exe"};
     EXPECT_THAT(runlog::SystemInfoMessages(input),
                 ElementsAre("--------", "OS Version: WINDOWS XP 5.1.2600.2 [Service Pack 3]",
                             "Total Physical Memory: 4294967295", "Average Physical Memory: 123456789", "",
@@ -68,9 +68,7 @@ TEST(SystemInfo, VersionLineEdgeCases)
         {Version(2, 6, 1, 7601, "Service Pack 1"), "OS Version: WINDOWS 7 6.1.7601.2 [Service Pack 1]"},
     };
     for (const Case& c : cases) {
-        runlog::SystemInfoInput input;
-        input.version = c.version;
-        EXPECT_EQ(runlog::SystemInfoMessages(input)[1], c.expected);
+        EXPECT_EQ(runlog::SystemInfoMessages({.version = c.version})[1], c.expected);
     }
 }
 
