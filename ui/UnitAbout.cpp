@@ -8,30 +8,30 @@ TFormAbout* FormAbout = nullptr;
 
 namespace {
 
-ui::FormSettings AboutFormSettings()
-{
-    ui::FormSettings settings;
-    settings.caption = "About";
-    settings.clientWidth = 475;
-    settings.clientHeight = 231;
-    settings.placement = ui::Placement::OwnerCenter;
-    return settings;
-}
+const ui::FontSettings kLineFont{.face = "MS UI Gothic", .characterHeight = 19};
 
-const ui::FontSettings kLineFont{"MS UI Gothic", 19, false};
-
-ui::LabelSettings Line(int top) { return {{48, top}, "", kLineFont, CLR_INVALID, false, {}}; }
+ui::LabelSettings Line(int top) { return {.origin = {48, top}, .font = kLineFont}; }
 
 }  // namespace
 
 TFormAbout::TFormAbout(ui::Application& application, TFormMain& owner)
-    : form_(application, AboutFormSettings(), &owner.Form()),
+    : form_(application,
+            {.caption = "About",
+             .clientWidth = 475,
+             .clientHeight = 231,
+             .placement = ui::Placement::OwnerCenter,
+             .escapeCloses = true},
+            &owner.Form()),
       lblSoftName_(&form_.Add(Line(32))),
       lblVerNumber_(&form_.Add(Line(64))),
       lblWebsite_(&form_.Add(Line(96))),
-      lblEmail_(&form_.Add(Line(128)))
+      lblEmail_(&form_.Add(Line(128))),
+      sbOK_(&form_.Add(ui::FlatButtonSettings{.bounds = {328, 160, 328 + 81, 160 + 30},
+                                              .caption = "OK",
+                                              .font = form_.WindowFont(),
+                                              .onClick = [this] { btnOKClick(); }}))
 {
-    form_.Add(ui::FlatButtonSettings{{328, 160, 328 + 81, 160 + 30}, "OK", form_.WindowFont(), [this] { btnOKClick(); }});
+    form_.SetReadingOrder({lblSoftName_, lblVerNumber_, lblWebsite_, lblEmail_, sbOK_});
 }
 
 void TFormAbout::Open()

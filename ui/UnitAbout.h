@@ -30,6 +30,7 @@ private:
     ui::Label* lblVerNumber_;
     ui::Label* lblWebsite_;
     ui::Label* lblEmail_;
+    ui::FlatButton* sbOK_;  // Enter (it has the focus) and Esc close the dialog like it
 };
 
 extern TFormAbout* FormAbout;

@@ -13,38 +13,44 @@ TFormMain* FormMain = nullptr;
 
 namespace {
 
-ui::FormSettings MainFormSettings()
-{
-    ui::FormSettings settings;
-    settings.caption = "Privacy Switch";  // replaced by the edition's name before the window is first shown
-    settings.clientWidth = 641;
-    settings.clientHeight = 529;
-    settings.placement = ui::Placement::ScreenCenter;
-    return settings;
-}
-
 RECT Area(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 
-const ui::FontSettings kBoldLarge{"MS Sans Serif", 16, true};
+const ui::FontSettings kBoldLarge{.face = "MS Sans Serif", .characterHeight = 16, .bold = true};
 
 }  // namespace
 
-TFormMain::TFormMain(ui::Application& application) : form_(application, MainFormSettings())
+TFormMain::TFormMain(ui::Application& application)
+    : form_(application, {.caption = "Privacy Switch",  // the edition's name replaces it before the window shows
+                          .clientWidth = 641,
+                          .clientHeight = 529,
+                          .placement = ui::Placement::ScreenCenter})
 {
     const auto onWork = [this] { imgWorkClick(); };
-    form_.Add(ui::BevelSettings{Area(0, 0, 129, 129)});    // Bevel1
-    form_.Add(ui::BevelSettings{Area(128, 0, 129, 129)});  // Bevel2
-    form_.Add(ui::BevelSettings{Area(256, 0, 129, 129)});  // Bevel4: the empty frame
-    form_.Add(ui::BevelSettings{Area(384, 0, 129, 129)});  // Bevel3
-    form_.Add(ui::BevelSettings{Area(512, 0, 129, 129)});  // bvl1
-    form_.Add(ui::PictureSettings{Area(40, 152, 577, 345), IDB_BANNER, false, {}});  // img5
-    form_.Add(ui::PictureSettings{Area(0, 0, 129, 129), IDB_WORK, true, onWork});    // imgWork
-    form_.Add(ui::PictureSettings{Area(512, 0, 128, 128), IDB_ABOUT, false, [this] { imgAboutClick(); }});
-    form_.Add(ui::PictureSettings{Area(384, 0, 128, 128), IDB_WEBSITE, false, [this] { imgWebsiteClick(); }});
-    form_.Add(ui::PictureSettings{Area(128, 0, 128, 128), IDB_BROWSER, false, [this] { imgIEClick(); }});
-    form_.Add(ui::LabelSettings{{216, 168}, "You IP : ", form_.WindowFont(), CLR_INVALID, false, {}});  // lblYouIp
-    lblIp_ = &form_.Add(ui::LabelSettings{{264, 160}, "", kBoldLarge, CLR_INVALID, false, {}});
-    form_.Add(ui::LabelSettings{{24, 72}, "Click here", kBoldLarge, RGB(255, 255, 255), true, onWork});  // lblWork
+    form_.Add(ui::BevelSettings{.bounds = Area(0, 0, 129, 129)});
+    form_.Add(ui::BevelSettings{.bounds = Area(128, 0, 129, 129)});
+    form_.Add(ui::BevelSettings{.bounds = Area(256, 0, 129, 129)});  // the empty frame
+    form_.Add(ui::BevelSettings{.bounds = Area(384, 0, 129, 129)});
+    form_.Add(ui::BevelSettings{.bounds = Area(512, 0, 129, 129)});
+    form_.Add(ui::PictureSettings{.bounds = Area(40, 152, 577, 345), .bitmapResource = IDB_BANNER});
+    imgWork_ = &form_.Add(ui::PictureSettings{
+        .bounds = Area(0, 0, 129, 129), .bitmapResource = IDB_WORK, .transparent = true, .name = "Switch", .onClick = onWork});
+    imgAbout_ = &form_.Add(ui::PictureSettings{
+        .bounds = Area(512, 0, 128, 128), .bitmapResource = IDB_ABOUT, .name = "About", .onClick = [this] { imgAboutClick(); }});
+    imgWebsite_ = &form_.Add(ui::PictureSettings{.bounds = Area(384, 0, 128, 128),
+                                                 .bitmapResource = IDB_WEBSITE,
+                                                 .name = "Website",
+                                                 .onClick = [this] { imgWebsiteClick(); }});
+    imgIE_ = &form_.Add(ui::PictureSettings{
+        .bounds = Area(128, 0, 128, 128), .bitmapResource = IDB_BROWSER, .name = "Browser", .onClick = [this] { imgIEClick(); }});
+    lblYouIp_ = &form_.Add(ui::LabelSettings{.origin = {216, 168}, .text = "You IP : ", .font = form_.WindowFont()});
+    lblIp_ = &form_.Add(ui::LabelSettings{.origin = {264, 160}, .font = kBoldLarge});
+    form_.Add(ui::LabelSettings{.origin = {24, 72},
+                                .text = "Click here",
+                                .font = kBoldLarge,
+                                .color = RGB(255, 255, 255),
+                                .transparent = true,
+                                .onClick = onWork});
+    form_.SetReadingOrder({imgWork_, imgIE_, imgWebsite_, imgAbout_, lblYouIp_, lblIp_});
     form_.onShow = [this] { FormShow(); };
     FormCreate();
 }
@@ -75,4 +81,10 @@ void TFormMain::imgAboutClick()
     if (FormAbout) FormAbout->Open();
 }
 
-void TFormMain::ShowStatus() { form_.SetLabelText(*lblIp_, HideActive_ ? "Hide (work)" : "Public"); }
+// The work tile's name carries the state, so a screen reader says what the switch is at.
+void TFormMain::ShowStatus()
+{
+    const std::string status = HideActive_ ? "Hide (work)" : "Public";
+    form_.SetLabelText(*lblIp_, status);
+    form_.SetName(*imgWork_, "Switch: " + status);
+}

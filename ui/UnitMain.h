@@ -27,7 +27,12 @@ public:
 
 private:
     ui::Form form_;
-    ui::Label* lblIp_ = nullptr;
+    ui::Picture* imgWork_ = nullptr;
+    ui::Picture* imgIE_ = nullptr;
+    ui::Picture* imgWebsite_ = nullptr;
+    ui::Picture* imgAbout_ = nullptr;
+    ui::Label* lblYouIp_ = nullptr;
+    ui::Label* lblIp_ = nullptr;  // the status line: "Hide (work)" or "Public"
     bool HideActive_ = false;  // never stored: every run starts with the switch on
 };
 

@@ -255,9 +255,11 @@ TEST_F(MainWindowTest, WorkTileShowsTheBackgroundThroughItsKeyedPixels)
     const RECT tile{0, 0, 128, 128};
     const COLORREF background = RGB(12, 200, 34);
     Canvas opaque(128, 128, background), keyed(128, 128, background);
-    ui::Picture(GetModuleHandleA(nullptr), {.bounds = tile, .bitmapResource = IDB_WORK, .onClick = {}}).Paint(opaque.dc.Get());
-    ui::Picture(GetModuleHandleA(nullptr), {.bounds = tile, .bitmapResource = IDB_WORK, .transparent = true, .onClick = {}})
-        .Paint(keyed.dc.Get());
+    for (const bool transparent : {false, true}) {
+        ui::Picture picture({.bounds = tile, .bitmapResource = IDB_WORK, .transparent = transparent});
+        picture.Layout(GetModuleHandleA(nullptr), ui::Scale{});
+        picture.Paint((transparent ? keyed : opaque).dc.Get());
+    }
     const COLORREF key = opaque.At(0, 127);
     for (const POINT corner : {POINT{0, 0}, POINT{127, 0}, POINT{0, 127}, POINT{127, 127}})
         EXPECT_EQ(opaque.At(corner.x, corner.y), key) << "the art's corner " << corner.x << "," << corner.y;

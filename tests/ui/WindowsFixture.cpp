@@ -25,8 +25,12 @@ void CALLBACK RunPendingModalAction(HWND, UINT, UINT_PTR timer, DWORD)
 
 WindowsFixture::WindowsFixture()
 {
-    ProductIdentity = {"Quenlar Pro", "2.5", "Normal", "https://www.example.com/", "https://www.example.com/order.html",
-                       "support@example.com"};
+    ProductIdentity = {.DisplayName = "Quenlar Pro",
+                       .VersionText = "2.5",
+                       .EditionKind = "Normal",
+                       .WebsiteUrl = "https://www.example.com/",
+                       .OrderPageUrl = "https://www.example.com/order.html",
+                       .SupportEmail = "support@example.com"};
     OpenLog("record.log");
     formMain = std::make_unique<TFormMain>(application);
     FormMain = formMain.get();
@@ -65,6 +69,29 @@ void WindowsFixture::RightClick(HWND window, int x, int y)
 {
     SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, At(x, y));
     SendMessageA(window, WM_RBUTTONUP, 0, At(x, y));
+}
+
+void WindowsFixture::Key(HWND window, WPARAM key, LPARAM pressFlags)
+{
+    SendMessageA(window, WM_KEYDOWN, key, 1 | pressFlags);
+    SendMessageA(window, WM_KEYUP, key, 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31));
+}
+
+void WindowsFixture::ShiftTab(HWND window)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] |= 0x80;
+    SetKeyboardState(keys);
+    Key(window, VK_TAB);
+    keys[VK_SHIFT] &= static_cast<BYTE>(~0x80);
+    SetKeyboardState(keys);
+}
+
+std::string WindowsFixture::Focused(const ui::Form& form)
+{
+    const int element = form.FocusedElement();
+    return element < 0 ? "" : form.ElementAt(element).name;
 }
 
 void WindowsFixture::WhileModal(std::function<void()> inside)

@@ -22,12 +22,20 @@ protected:
     static void DoubleClick(HWND window, int x, int y);
     static void RightClick(HWND window, int x, int y);
 
+    // A key pressed and released while the window has the keyboard focus; flags of the press:
+    // kRepeat marks it as a key held down. Shift+Tab holds Shift in the thread's key state.
+    static constexpr LPARAM kRepeat = LPARAM(1) << 30;
+    static void Key(HWND window, WPARAM key, LPARAM pressFlags = 0);
+    static void ShiftTab(HWND window);
+
     // Runs `inside` once the message loop of a modal dialog runs, by a thread timer.
     static void WhileModal(std::function<void()> inside);
 
     HWND MainWindow() { return formMain->Form().Handle(); }
     HWND AboutWindow() { return formAbout->Form().Handle(); }
     const std::string& Status() { return formMain->StatusLabel().Text(); }
+    // The name of the element that has the focus in form; "" for none.
+    static std::string Focused(const ui::Form& form);
 
     ui::Application application{GetModuleHandleA(nullptr)};
     std::unique_ptr<TFormMain> formMain;

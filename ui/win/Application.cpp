@@ -3,10 +3,23 @@
 
 #include "ui/win/ErrorBox.h"
 #include "ui/win/Form.h"
+#include "ui/win/Oleacc.h"
 
 namespace ui {
 
 Application::Application(HINSTANCE instance) : instance_(instance) {}
+
+Application::~Application() = default;
+
+Oleacc* Application::Accessibility()
+{
+    if (!oleaccTried_) {
+        oleaccTried_ = true;
+        auto oleacc = std::make_unique<Oleacc>();
+        if (oleacc->Loaded()) oleacc_ = std::move(oleacc);
+    }
+    return oleacc_.get();
+}
 
 void Application::Terminate() { PostQuitMessage(0); }
 

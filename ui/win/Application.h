@@ -4,17 +4,20 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace ui {
 
 class Form;
+class Oleacc;
 
 class Application {
 public:
     explicit Application(HINSTANCE instance);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+    ~Application();
 
     HINSTANCE Instance() const { return instance_; }
 
@@ -33,9 +36,14 @@ public:
     void FormDestroyed(Form& form);
     void ShowError(const std::string& text) const;
 
+    // The screen-reader library, loaded at the first call; null when the system lacks it.
+    Oleacc* Accessibility();
+
 private:
     HINSTANCE instance_;
     Form* mainForm_ = nullptr;
+    std::unique_ptr<Oleacc> oleacc_;
+    bool oleaccTried_ = false;
 };
 
 }  // namespace ui

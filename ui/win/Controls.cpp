@@ -1,5 +1,10 @@
-// Painting and measuring of the self-painted controls.
+// Laying out, painting and measuring the self-painted controls.
 #include "ui/win/Controls.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/Resources.h"
 
 namespace ui {
 
@@ -7,72 +12,135 @@ namespace {
 
 COLORREF TextColor(COLORREF color) { return color == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : color; }
 
-void FillWhite(HDC dc, const RECT& area)
+void Fill(HDC dc, const RECT& area, COLORREF color)
 {
-    SetBkColor(dc, RGB(255, 255, 255));
+    SetBkColor(dc, color);
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
 }
 
-void DrawLine(HDC dc, COLORREF color, int x1, int y1, int x2, int y2)
+FontSettings Scaled(FontSettings font, const Scale& scale)
 {
-    ScopedPen pen(CreatePen(PS_SOLID, 1, color));
-    ScopedSelect select(dc, pen.Get());
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
+    font.characterHeight = scale(font.characterHeight);
+    return font;
+}
+
+SIZE SizeOf(HBITMAP bitmap)
+{
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {};
+    return {info.bmWidth, info.bmHeight};
+}
+
+// The art scale to load for a dpi: the smallest that is not smaller than the screen needs, so a
+// dpi between two scales is drawn by scaling down, which stays sharp; past 2x the 2x art grows.
+int ArtScaleIndexFor(int dpi)
+{
+    for (int index = 0; index < kArtScaleCount; ++index)
+        if (kArtScaleDpi[index] >= dpi) return index;
+    return kArtScaleCount - 1;
+}
+
+// A copy of source at size, with the given StretchBlt mode (HALFTONE filters, COLORONCOLOR keeps
+// each pixel's exact colour).
+ScopedBitmap Stretched(HBITMAP source, SIZE sourceSize, SIZE size, int mode)
+{
+    ScopedWindowDc screen(nullptr);
+    ScopedBitmap result(CreateCompatibleBitmap(screen.Get(), size.cx, size.cy));
+    ScopedMemoryDc from(screen.Get()), to(screen.Get());
+    ScopedSelect selectFrom(from.Get(), source);
+    ScopedSelect selectTo(to.Get(), result.Get());
+    SetStretchBltMode(to.Get(), mode);
+    SetBrushOrgEx(to.Get(), 0, 0, nullptr);
+    StretchBlt(to.Get(), 0, 0, size.cx, size.cy, from.Get(), 0, 0, sourceSize.cx, sourceSize.cy, SRCCOPY);
+    return result;
 }
 
 }  // namespace
 
+void Bevel::Layout(HINSTANCE, const Scale& scale)
+{
+    bounds_ = scale(design_);
+    lineWidth_ = std::max(1, scale(1));
+}
+
 void Bevel::Paint(HDC dc) const
 {
     const RECT& r = bounds_;
+    const int w = lineWidth_;
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
-    DrawLine(dc, shadow, r.left, r.bottom - 1, r.left, r.top);
-    DrawLine(dc, shadow, r.left, r.top, r.right - 1, r.top);
-    DrawLine(dc, highlight, r.right - 1, r.top, r.right - 1, r.bottom - 1);
-    DrawLine(dc, highlight, r.right - 1, r.bottom - 1, r.left - 1, r.bottom - 1);
+    Fill(dc, {r.left, r.top, r.right - w, r.top + w}, shadow);            // top
+    Fill(dc, {r.left, r.top, r.left + w, r.bottom - w}, shadow);          // left
+    Fill(dc, {r.right - w, r.top, r.right, r.bottom}, highlight);         // right
+    Fill(dc, {r.left, r.bottom - w, r.right - w, r.bottom}, highlight);  // bottom
 }
 
-Picture::Picture(HINSTANCE instance, const PictureSettings& settings)
-    : bounds_(settings.bounds),
-      bitmap_(static_cast<HBITMAP>(
-          LoadImageA(instance, MAKEINTRESOURCEA(settings.bitmapResource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION))),
+Picture::Picture(const PictureSettings& settings)
+    : design_(settings.bounds),
+      bitmapResource_(settings.bitmapResource),
       transparent_(settings.transparent),
+      name_(settings.name),
       onClick_(settings.onClick)
 {
-    BITMAP info{};
-    if (bitmap_.Get() && GetObjectA(bitmap_.Get(), sizeof info, &info)) bitmapSize_ = {info.bmWidth, info.bmHeight};
-    if (transparent_ && bitmap_.Get()) PrepareTransparency();
+}
+
+// Loads the art made for the nearest scale and brings it to the exact device size. Without
+// LR_CREATEDIBSECTION, LoadImage gives a bitmap in the screen's format, decoding the RLE8 art.
+void Picture::Layout(HINSTANCE instance, const Scale& scale)
+{
+    bounds_ = scale(design_);
+    if (loadedDpi_ == scale.dpi) return;
+    loadedDpi_ = scale.dpi;
+    const int index = ArtScaleIndexFor(scale.dpi);
+    ScopedBitmap art(static_cast<HBITMAP>(
+        LoadImageA(instance, MAKEINTRESOURCEA(bitmapResource_ + index * kArtScaleStep), IMAGE_BITMAP, 0, 0, 0)));
+    const SIZE artSize = SizeOf(art.Get());
+    const SIZE size{MulDiv(artSize.cx, scale.dpi, kArtScaleDpi[index]), MulDiv(artSize.cy, scale.dpi, kArtScaleDpi[index])};
+    bitmapSize_ = size;
+    mask_.Reset();
+    if (!art.Get()) {
+        bitmap_.Reset();
+        return;
+    }
+    COLORREF key = CLR_INVALID;
+    if (transparent_) {
+        ScopedWindowDc screen(nullptr);
+        ScopedMemoryDc dc(screen.Get());
+        ScopedSelect select(dc.Get(), art.Get());
+        key = GetPixel(dc.Get(), 0, artSize.cy - 1);
+    }
+    if (size.cx == artSize.cx && size.cy == artSize.cy) {
+        bitmap_ = std::move(art);
+        if (transparent_) PrepareTransparency(bitmap_.Get(), key);
+        return;
+    }
+    bitmap_ = Stretched(art.Get(), artSize, size, HALFTONE);
+    // The mask comes from exact colours: a filtered edge never matches the key.
+    if (transparent_) PrepareTransparency(Stretched(art.Get(), artSize, size, COLORONCOLOR).Get(), key);
 }
 
 // The key colour is keyed out with a mask and two raster operations, so the program needs no
-// DLL beyond the system's core ones for it.
-void Picture::PrepareTransparency()
+// DLL beyond the system's core ones for it. keySource: the picture at bitmap_'s size in exact colours.
+void Picture::PrepareTransparency(HBITMAP keySource, COLORREF key)
 {
     const int width = bitmapSize_.cx, height = bitmapSize_.cy;
-    ScopedBitmap cutOut;
+    ScopedWindowDc screen(nullptr);
     {
-        ScopedWindowDc screen(nullptr);
-        ScopedMemoryDc picture(screen.Get());
-        ScopedSelect selectPicture(picture.Get(), bitmap_.Get());
-        const COLORREF key = GetPixel(picture.Get(), 0, height - 1);
-
+        ScopedMemoryDc source(screen.Get());
+        ScopedSelect selectSource(source.Get(), keySource);
         mask_.Reset(CreateBitmap(width, height, 1, 1, nullptr));
         ScopedMemoryDc mask(screen.Get());
         ScopedSelect selectMask(mask.Get(), mask_.Get());
-        SetBkColor(picture.Get(), key);  // colour to monochrome: the background colour becomes 1
-        BitBlt(mask.Get(), 0, 0, width, height, picture.Get(), 0, 0, SRCCOPY);
-
-        cutOut.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
-        ScopedMemoryDc target(screen.Get());
-        ScopedSelect selectTarget(target.Get(), cutOut.Get());
-        BitBlt(target.Get(), 0, 0, width, height, picture.Get(), 0, 0, SRCCOPY);
-        SetTextColor(target.Get(), RGB(255, 255, 255));  // monochrome to colour: 0 gives white, 1 black
-        SetBkColor(target.Get(), RGB(0, 0, 0));
-        BitBlt(target.Get(), 0, 0, width, height, mask.Get(), 0, 0, SRCAND);
-    }  // every bitmap is out of its DC here, so the original can be freed
-    bitmap_ = std::move(cutOut);
+        SetBkColor(source.Get(), key);  // colour to monochrome: the background colour becomes 1
+        BitBlt(mask.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
+    }
+    ScopedMemoryDc target(screen.Get());
+    ScopedSelect selectTarget(target.Get(), bitmap_.Get());
+    ScopedMemoryDc mask(screen.Get());
+    ScopedSelect selectMask(mask.Get(), mask_.Get());
+    SetTextColor(target.Get(), RGB(255, 255, 255));  // monochrome to colour: 0 gives white, 1 black
+    SetBkColor(target.Get(), RGB(0, 0, 0));
+    BitBlt(target.Get(), 0, 0, width, height, mask.Get(), 0, 0, SRCAND);
 }
 
 void Picture::Paint(HDC dc) const
@@ -97,20 +165,27 @@ void Picture::Paint(HDC dc) const
 }
 
 Label::Label(const LabelSettings& settings)
-    : origin_(settings.origin),
+    : designOrigin_(settings.origin),
       text_(settings.text),
-      font_(settings.font),
+      fontSettings_(settings.font),
       color_(settings.color),
       transparent_(settings.transparent),
       onClick_(settings.onClick)
 {
+}
+
+void Label::Layout(HINSTANCE, const Scale& scale)
+{
+    origin_ = scale(designOrigin_);
+    font_ = std::make_unique<Font>(Scaled(fontSettings_, scale));
     Measure();
 }
 
 void Label::Measure()
 {
+    if (!font_) return;
     ScopedMemoryDc dc(nullptr);
-    ScopedSelect select(dc.Get(), font_.Get());
+    ScopedSelect select(dc.Get(), font_->Get());
     SIZE extent{};
     GetTextExtentPoint32A(dc.Get(), text_.c_str(), static_cast<int>(text_.size()), &extent);
     if (extent.cy == 0) {  // an empty text keeps the font's line height
@@ -133,7 +208,7 @@ RECT Label::SetText(const std::string& text)
 
 void Label::Paint(HDC dc) const
 {
-    ScopedSelect select(dc, font_.Get());
+    ScopedSelect select(dc, font_->Get());
     SetTextColor(dc, TextColor(color_));
     SetBkColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, transparent_ ? TRANSPARENT : OPAQUE);
@@ -142,19 +217,25 @@ void Label::Paint(HDC dc) const
 }
 
 FlatButton::FlatButton(const FlatButtonSettings& settings)
-    : bounds_(settings.bounds), caption_(settings.caption), font_(settings.font), onClick_(settings.onClick)
+    : design_(settings.bounds), caption_(settings.caption), fontSettings_(settings.font), onClick_(settings.onClick)
 {
+}
+
+void FlatButton::Layout(HINSTANCE, const Scale& scale)
+{
+    bounds_ = scale(design_);
+    font_ = std::make_unique<Font>(Scaled(fontSettings_, scale));
 }
 
 void FlatButton::Paint(HDC dc) const
 {
-    FillWhite(dc, bounds_);
+    Fill(dc, bounds_, RGB(255, 255, 255));
     RECT edge = bounds_;
     if (pressed_ && hot_)
         DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
     else if (hot_)
         DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
-    ScopedSelect select(dc, font_.Get());
+    ScopedSelect select(dc, font_->Get());
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT text = bounds_;

@@ -1,11 +1,19 @@
-// Form: window creation, placement, modal showing, painting and the mouse rules of the controls.
+// Form: window creation, placement, modal showing, painting, the mouse rules of the controls, the
+// keyboard focus and the dpi.
 #include "ui/win/Form.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/win/Application.h"
+#include "ui/win/Dpi.h"
+#include "ui/win/FormAccessible.h"
+
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
 
 namespace ui {
 
@@ -14,6 +22,7 @@ namespace {
 constexpr const char* kFormClass = "PrivacySwitchForm";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;  // the fixed dialog frame: no icon, no sizing
+constexpr UINT kActivateElementMessage = WM_APP + 1;
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure)
 {
@@ -36,29 +45,49 @@ int CentredOrigin(int areaOrigin, int areaSize, int size)
     return origin < 0 ? 0 : origin;
 }
 
+template <typename Visitor>
+decltype(auto) Visit(const std::variant<Bevel, Picture, Label, FlatButton>& control, Visitor&& visitor)
+{
+    return std::visit(std::forward<Visitor>(visitor), control);
+}
+
 const RECT& BoundsOf(const std::variant<Bevel, Picture, Label, FlatButton>& control)
 {
-    return std::visit([](const auto& c) -> const RECT& { return c.Bounds(); }, control);
+    return Visit(control, [](const auto& c) -> const RECT& { return c.Bounds(); });
 }
+
+Role RoleOf(const std::variant<Bevel, Picture, Label, FlatButton>& control)
+{
+    return Visit(control, [](const auto& c) { return c.AccessibleRole(); });
+}
+
+bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
 Form::Form(Application& application, const FormSettings& settings, Form* owner)
-    : application_(application), owner_(owner), placement_(settings.placement), windowFont_(settings.font)
+    : application_(application),
+      owner_(owner),
+      placement_(settings.placement),
+      windowFont_(settings.font),
+      designClient_{settings.clientWidth, settings.clientHeight},
+      escapeCloses_(settings.escapeCloses)
 {
     RegisterFormClass(application.Instance(), &Form::WindowProc);
-    RECT outer{0, 0, settings.clientWidth, settings.clientHeight};
-    AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
     const DWORD exStyle = kExStyle | (owner ? 0 : WS_EX_APPWINDOW);
-    CreateWindowExA(exStyle, kFormClass, settings.caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    outer.right - outer.left, outer.bottom - outer.top, owner ? owner->Handle() : nullptr, nullptr,
-                    application.Instance(), this);
+    CreateWindowExA(exStyle, kFormClass, settings.caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
+                    owner ? owner->Handle() : nullptr, nullptr, application.Instance(), this);
+    ApplyDpi(WindowDpi(window_));
     application_.FormCreated(*this);
 }
 
 Form::~Form()
 {
     application_.FormDestroyed(*this);
+    if (accessible_) {
+        accessible_->Disconnect();  // a screen reader may still hold it
+        accessible_->Release();
+    }
     if (window_) {
         destroyedByOwner_ = true;  // not closed by the user: no quit request
         DestroyWindow(window_);
@@ -70,14 +99,37 @@ T& Form::AddControl(T&& control)
 {
     controls_.push_back(std::make_unique<Control>(std::forward<T>(control)));
     T& added = std::get<T>(*controls_.back());
+    added.Layout(application_.Instance(), scale_);
     Invalidate(added.Bounds());
     return added;
 }
 
 Bevel& Form::Add(const BevelSettings& settings) { return AddControl(Bevel(settings)); }
-Picture& Form::Add(const PictureSettings& settings) { return AddControl(Picture(application_.Instance(), settings)); }
+Picture& Form::Add(const PictureSettings& settings) { return AddControl(Picture(settings)); }
 Label& Form::Add(const LabelSettings& settings) { return AddControl(Label(settings)); }
 FlatButton& Form::Add(const FlatButtonSettings& settings) { return AddControl(FlatButton(settings)); }
+
+void Form::SetReadingOrder(std::vector<Ref> controls)
+{
+    order_.clear();
+    for (const Ref& ref : controls)
+        if (Control* control = Find(std::visit([](auto* c) -> const void* { return c; }, ref))) order_.push_back(control);
+    focused_ = -1;
+    MoveFocus(1);
+}
+
+Form::Control* Form::Find(const void* address) const
+{
+    for (const auto& control : controls_)
+        if (Visit(*control, [](const auto& c) -> const void* { return &c; }) == address) return control.get();
+    return nullptr;
+}
+
+int Form::IndexOf(const Control* control) const
+{
+    const auto found = std::find(order_.begin(), order_.end(), control);
+    return found == order_.end() ? -1 : static_cast<int>(found - order_.begin());
+}
 
 void Form::SetCaption(const std::string& caption) { SetWindowTextA(window_, caption.c_str()); }
 
@@ -88,7 +140,17 @@ std::string Form::Caption() const
     return caption;
 }
 
-void Form::SetLabelText(Label& label, const std::string& text) { Invalidate(label.SetText(text)); }
+void Form::SetLabelText(Label& label, const std::string& text)
+{
+    Invalidate(label.SetText(text));
+    NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&label)));
+}
+
+void Form::SetName(Picture& picture, const std::string& name)
+{
+    picture.SetName(name);
+    NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&picture)));
+}
 
 bool Form::Visible() const { return window_ && IsWindowVisible(window_); }
 
@@ -97,6 +159,7 @@ void Form::Show()
     if (Visible()) return;
     if (onShow) application_.Guarded(onShow);
     PlaceAtFirstAppearance();
+    InitialiseFocusCue();
     ShowWindow(window_, SW_SHOW);
     UpdateWindow(window_);
 }
@@ -106,6 +169,8 @@ void Form::ShowModal()
     HWND ownerWindow = owner_ ? owner_->Handle() : nullptr;
     modal_ = true;
     modalDone_ = false;
+    SetFocusTo(-1);
+    MoveFocus(1);
     if (ownerWindow) EnableWindow(ownerWindow, FALSE);
     Show();
     MSG message;
@@ -118,7 +183,7 @@ void Form::ShowModal()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    // The owner is enabled before this form hides, so that activation returns to it.
+    // The owner is enabled before this form hides, so that activation (and the focus) returns to it.
     if (ownerWindow) EnableWindow(ownerWindow, TRUE);
     ShowWindow(window_, SW_HIDE);
     if (ownerWindow) SetActiveWindow(ownerWindow);
@@ -149,6 +214,39 @@ void Form::PlaceAtFirstAppearance()
                  CentredOrigin(area.top, area.bottom - area.top, height), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+SIZE Form::OuterSize(int dpi) const
+{
+    const Scale scale{dpi};
+    return OuterSizeFor({scale(designClient_.cx), scale(designClient_.cy)}, kStyle,
+                        static_cast<DWORD>(GetWindowLongA(window_, GWL_EXSTYLE)), dpi);
+}
+
+// Lays every control out at dpi and sizes the window to the scaled client area.
+void Form::ApplyDpi(int dpi)
+{
+    scale_.dpi = dpi;
+    for (const auto& control : controls_)
+        std::visit([this](auto& c) { c.Layout(application_.Instance(), scale_); }, *control);
+    const SIZE outer = OuterSize(dpi);
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Form::OnDpiChanged(int dpi, const RECT& suggested)
+{
+    ApplyDpi(dpi);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Per-monitor (v2) Windows asks for the size at the new dpi before it suggests one: the exact
+// scaled client area, not the frame and client scaled as one.
+bool Form::OnGetDpiScaledSize(int dpi, SIZE& size) const
+{
+    size = OuterSize(dpi);
+    return true;
+}
+
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -170,6 +268,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT: OnPaint(); return 0;
+    case WM_PRINTCLIENT: {
+        RECT client;
+        GetClientRect(window_, &client);
+        PaintInto(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
     case WM_ERASEBKGND: return 1;  // OnPaint covers every pixel
     case WM_LBUTTONDOWN: OnLeftButtonDown(PointOf(lParam)); return 0;
     case WM_LBUTTONDBLCLK: OnLeftButtonDoubleClick(); return 0;
@@ -177,37 +281,67 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
     case WM_MOUSELEAVE: OnMouseLeave(); return 0;
     case WM_CAPTURECHANGED: OnCaptureLost(); return 0;
+    case WM_KEYDOWN:
+        if (OnKeyDown(wParam, lParam)) return 0;
+        break;
+    case WM_KEYUP:
+        if (OnKeyUp(wParam)) return 0;
+        break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: OnFocusChanged(); return 0;
+    // A form is a top-level window: a change of its UI state comes straight back as the update,
+    // as DefWindowProc does it on Windows. The form keeps the state itself, since Wine does not.
+    case WM_CHANGEUISTATE: SendMessageA(window_, WM_UPDATEUISTATE, wParam, lParam); return 0;
+    case WM_UPDATEUISTATE: OnUpdateUiState(LOWORD(wParam), HIWORD(wParam)); break;
+    case WM_GETOBJECT: return OnGetObject(wParam, lParam);
+    case kActivateElementMessage:
+        if (static_cast<int>(wParam) < ElementCount() && IsWindowEnabled(window_)) Click(*order_[wParam]);
+        return 0;
+    case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
+    case WM_GETDPISCALEDSIZE: return OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY:
         if (!destroyedByOwner_ && application_.MainForm() == this) PostQuitMessage(0);
         return 0;
-    default: return DefWindowProcA(window_, message, wParam, lParam);
+    default: break;
     }
+    return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+void Form::OnPaint()
+{
+    ScopedPaint paint(window_);
+    PaintInto(paint.Get(), paint.Area());
 }
 
 // Drawn off screen, then copied, so nothing flickers; in bands of rows, so the buffer stays a small
 // part of the window's size rather than a whole client area held at every start.
-void Form::OnPaint()
+void Form::PaintInto(HDC dc, const RECT& area)
 {
     constexpr int kBandHeight = 64;
-    ScopedPaint paint(window_);
-    const RECT& area = paint.Area();
     const int width = area.right - area.left;
     if (width <= 0 || area.bottom <= area.top) return;
-    ScopedMemoryDc buffer(paint.Get());
-    ScopedBitmap canvas(CreateCompatibleBitmap(paint.Get(), width, kBandHeight));
+    ScopedMemoryDc buffer(dc);
+    ScopedBitmap canvas(CreateCompatibleBitmap(dc, width, kBandHeight));
     ScopedSelect select(buffer.Get(), canvas.Get());
+    const bool focusCue = FocusCueShown();
     for (int top = area.top; top < area.bottom; top += kBandHeight) {
         const RECT band{area.left, top, area.right, std::min<LONG>(top + kBandHeight, area.bottom)};
         SetViewportOrgEx(buffer.Get(), -band.left, -band.top, nullptr);  // the band's controls in client coordinates
         SetBkColor(buffer.Get(), RGB(255, 255, 255));
         ExtTextOutA(buffer.Get(), 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
+        RECT overlap;
         for (const auto& control : controls_) {
-            RECT overlap;
             if (IntersectRect(&overlap, &BoundsOf(*control), &band))
-                std::visit([&](const auto& c) { c.Paint(buffer.Get()); }, *control);
+                Visit(*control, [&](const auto& c) { c.Paint(buffer.Get()); });
         }
-        BitBlt(paint.Get(), band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
+        const RECT focus = focusCue ? FocusRect(focused_) : RECT{};
+        if (focusCue && IntersectRect(&overlap, &focus, &band)) {
+            SetTextColor(buffer.Get(), RGB(0, 0, 0));
+            SetBkColor(buffer.Get(), RGB(255, 255, 255));
+            DrawFocusRect(buffer.Get(), &focus);
+        }
+        BitBlt(dc, band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
     }
 }
 
@@ -216,6 +350,16 @@ Form::Control* Form::ControlAt(POINT point)
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
         if (PtInRect(&BoundsOf(**it), point)) return it->get();
     return nullptr;
+}
+
+// A push button that acts takes the focus, however it was worked: so the focus is back on the
+// About tile when its dialog closes.
+void Form::Click(Control& control)
+{
+    const int element = IndexOf(&control);
+    if (element >= 0 && RoleOf(control) == Role::PushButton) SetFocusTo(element);
+    const ClickHandler handler = Visit(control, [](const auto& c) -> ClickHandler { return c.OnClick(); });
+    if (handler) application_.Guarded(handler);
 }
 
 void Form::OnLeftButtonDown(POINT point)
@@ -244,16 +388,7 @@ void Form::OnLeftButtonUp(POINT point)
         button->SetPressed(false);
         Invalidate(button->Bounds());
     }
-    if (!target || ControlAt(point) != target) return;
-    const ClickHandler handler = std::visit(
-        [](const auto& c) -> ClickHandler {
-            if constexpr (std::is_same_v<std::decay_t<decltype(c)>, Bevel>)
-                return {};
-            else
-                return c.OnClick();
-        },
-        *target);
-    if (handler) application_.Guarded(handler);
+    if (target && ControlAt(point) == target) Click(*target);
 }
 
 // Another window took the mouse: the press is over, and a pressed button is drawn raised again.
@@ -291,6 +426,139 @@ void Form::SetHotButton(FlatButton* button)
 }
 
 void Form::OnClose() { Close(); }
+
+// Space acts on its release, as a push button does, and Enter at once; a key held down acts once.
+// Alt+F4 and Alt+Space arrive as system keys and stay with DefWindowProc.
+bool Form::OnKeyDown(WPARAM key, LPARAM flags)
+{
+    const bool repeated = (flags & (1 << 30)) != 0;
+    switch (key) {
+    case VK_TAB:
+        if (KeyDown(VK_CONTROL)) return false;
+        ShowFocusCue();
+        MoveFocus(KeyDown(VK_SHIFT) ? -1 : 1);
+        return true;
+    case VK_SPACE:
+        ShowFocusCue();
+        if (!repeated) spacePressed_ = focused_;
+        return true;
+    case VK_RETURN:
+        ShowFocusCue();
+        if (!repeated && focused_ >= 0) Click(*order_[focused_]);
+        return true;
+    case VK_ESCAPE:
+        if (!escapeCloses_) return false;
+        Close();
+        return true;
+    default: return false;
+    }
+}
+
+bool Form::OnKeyUp(WPARAM key)
+{
+    if (key != VK_SPACE) return false;
+    const int pressed = std::exchange(spacePressed_, -1);
+    if (pressed >= 0 && pressed == focused_) Click(*order_[pressed]);
+    return true;
+}
+
+void Form::OnFocusChanged()
+{
+    spacePressed_ = -1;
+    if (focused_ < 0) return;
+    Invalidate(FocusRect(focused_));
+    if (GetFocus() == window_) NotifyElement(EVENT_OBJECT_FOCUS, focused_);
+}
+
+// The focus cue starts hidden, until the keyboard is used, unless the user has asked Windows to
+// show keyboard cues always; a dialog opened from a form that shows it shows it from the start.
+void Form::InitialiseFocusCue()
+{
+    BOOL alwaysShown = FALSE;
+    SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0);
+    const bool ownerShowsIt = owner_ && !owner_->hideFocus_;
+    SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(alwaysShown || ownerShowsIt ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS),
+                 0);
+}
+
+void Form::OnUpdateUiState(WORD action, WORD flags)
+{
+    if (!(flags & UISF_HIDEFOCUS) || (action != UIS_SET && action != UIS_CLEAR)) return;
+    hideFocus_ = action == UIS_SET;
+    if (focused_ >= 0) Invalidate(FocusRect(focused_));
+}
+
+void Form::ShowFocusCue() { SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0); }
+
+bool Form::FocusCueShown() const
+{
+    return focused_ >= 0 && window_ && GetFocus() == window_ && !hideFocus_;
+}
+
+// The next push button in reading order, round the end; step -1 goes back.
+void Form::MoveFocus(int step)
+{
+    const int count = ElementCount();
+    const int start = focused_ >= 0 ? focused_ : (step > 0 ? count - 1 : 0);
+    for (int n = 1; n <= count; ++n) {
+        const int index = ((start + step * n) % count + count) % count;
+        if (RoleOf(*order_[index]) == Role::PushButton) {
+            SetFocusTo(index);
+            return;
+        }
+    }
+}
+
+void Form::SetFocusTo(int index)
+{
+    if (index == focused_) return;
+    if (focused_ >= 0) Invalidate(FocusRect(focused_));
+    spacePressed_ = -1;
+    focused_ = index;
+    if (focused_ < 0) return;
+    Invalidate(FocusRect(focused_));
+    if (window_ && GetFocus() == window_) NotifyElement(EVENT_OBJECT_FOCUS, focused_);
+}
+
+RECT Form::FocusRect(int index) const
+{
+    RECT area = BoundsOf(*order_[index]);
+    InflateRect(&area, -scale_(3), -scale_(3));
+    return area;
+}
+
+Element Form::ElementAt(int index) const
+{
+    const Control& control = *order_[index];
+    return {RoleOf(control), Visit(control, [](const auto& c) { return std::string(c.Name()); }), BoundsOf(control)};
+}
+
+// The topmost element under the point; a control that is no element (the caption painted on a
+// tile, say) lets the element under it answer.
+int Form::ElementAt(POINT client) const
+{
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if (!PtInRect(&BoundsOf(**it), client)) continue;
+        const int index = IndexOf(it->get());
+        if (index >= 0) return index;
+    }
+    return -1;
+}
+
+int Form::FocusedElement() const { return focused_; }
+
+void Form::FocusElement(int index)
+{
+    if (index < 0 || index >= ElementCount() || RoleOf(*order_[index]) != Role::PushButton) return;
+    SetFocusTo(index);
+}
+
+void Form::ActivateElement(int index) { PostMessageA(window_, kActivateElementMessage, static_cast<WPARAM>(index), 0); }
+
+void Form::NotifyElement(DWORD event, int index) const
+{
+    if (window_ && index >= 0) NotifyWinEvent(event, window_, OBJID_CLIENT, index + 1);
+}
 
 void Form::Invalidate(const RECT& area)
 {

@@ -6,7 +6,14 @@
 // reach the control callbacks (a click is a left press and release over the same control; the
 // second press of a double click is no click); the form's own onShow runs each time it changes
 // from hidden to shown, before it is drawn. An exception that escapes a callback is shown in an
-// error box by the window procedure, and the message loop goes on.
+// error box, and the message loop goes on.
+//
+// The keyboard and screen readers see the controls named in SetReadingOrder, in that order: Tab
+// and Shift+Tab move the focus round its push buttons, Space and Enter act as a click on the focused
+// one, and WM_GETOBJECT answers with an IAccessible whose children are these elements.
+//
+// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
+// again when the window moves to a screen of another dpi (WM_DPICHANGED).
 #pragma once
 
 #include <windows.h>
@@ -19,19 +26,29 @@
 
 #include "ui/win/Controls.h"
 #include "ui/win/Font.h"
+#include "ui/win/Scale.h"
 
 namespace ui {
 
 class Application;
+class FormAccessible;
 
 enum class Placement { ScreenCenter, OwnerCenter };
 
 struct FormSettings {
-    std::string caption;
-    int clientWidth = 0;
+    std::string caption{};
+    int clientWidth = 0;  // at 96 dpi
     int clientHeight = 0;
     Placement placement = Placement::ScreenCenter;
-    FontSettings font;
+    FontSettings font{};
+    bool escapeCloses = false;  // Esc closes the form like its close box
+};
+
+// One control as the keyboard and screen readers see it; bounds in client pixels.
+struct Element {
+    Role role = Role::None;
+    std::string name;
+    RECT bounds{};
 };
 
 class Form {
@@ -47,14 +64,22 @@ public:
     Label& Add(const LabelSettings& settings);
     FlatButton& Add(const FlatButtonSettings& settings);
 
+    // The elements the keyboard and screen readers see, in reading order; the first push button
+    // among them has the focus when the form opens.
+    using Ref = std::variant<const Bevel*, const Picture*, const Label*, const FlatButton*>;
+    void SetReadingOrder(std::vector<Ref> controls);
+
     void SetCaption(const std::string& caption);
     std::string Caption() const;
 
+    // Each change is announced to screen readers (EVENT_OBJECT_NAMECHANGE).
     void SetLabelText(Label& label, const std::string& text);
+    void SetName(Picture& picture, const std::string& name);
 
     // Shows the form; runs onShow first when it was hidden; places it at its first appearance.
     void Show();
-    // Shows the form modally over its owner, which takes no input until this form closes.
+    // Shows the form modally over its owner, which takes no input until this form closes. The
+    // first push button has the focus; when the form closes, the owner's focus is where it was.
     void ShowModal();
     // Closes the form: a modal form ends its modal wait and is hidden; the main form ends the application.
     void Close();
@@ -62,6 +87,17 @@ public:
     bool Visible() const;
     HWND Handle() const { return window_; }
     const FontSettings& WindowFont() const { return windowFont_; }
+    int Dpi() const { return scale_.dpi; }
+
+    // The elements of SetReadingOrder; index 0 is the first.
+    int ElementCount() const { return static_cast<int>(order_.size()); }
+    Element ElementAt(int index) const;
+    int ElementAt(POINT client) const;  // the element a click there reaches; -1 for none
+    int FocusedElement() const;         // -1 when no element has the focus
+    void FocusElement(int index);
+    // The element's click, run after the current message (a screen reader's call returns at once).
+    void ActivateElement(int index);
+    bool FocusCueShown() const;
 
     std::function<void()> onShow;
 
@@ -71,6 +107,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaint();
+    void PaintInto(HDC dc, const RECT& area);
     void OnLeftButtonDown(POINT point);
     void OnLeftButtonDoubleClick();
     void OnLeftButtonUp(POINT point);
@@ -78,11 +115,29 @@ private:
     void OnMouseMove(POINT point);
     void OnMouseLeave();
     void OnClose();
+    bool OnKeyDown(WPARAM key, LPARAM flags);
+    bool OnKeyUp(WPARAM key);
+    void OnFocusChanged();
+    LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    void OnDpiChanged(int dpi, const RECT& suggested);
+    bool OnGetDpiScaledSize(int dpi, SIZE& size) const;
 
     Control* ControlAt(POINT point);
+    Control* Find(const void* control) const;
+    int IndexOf(const Control* control) const;
+    void Click(Control& control);
+    void MoveFocus(int step);
+    void SetFocusTo(int index);
+    void InitialiseFocusCue();
+    void OnUpdateUiState(WORD action, WORD flags);
+    void ShowFocusCue();
+    RECT FocusRect(int index) const;
     void SetHotButton(FlatButton* button);
     void Invalidate(const RECT& area);
+    void NotifyElement(DWORD event, int index) const;
     void PlaceAtFirstAppearance();
+    void ApplyDpi(int dpi);
+    SIZE OuterSize(int dpi) const;
     template <typename T>
     T& AddControl(T&& control);
 
@@ -90,10 +145,18 @@ private:
     Form* owner_;
     Placement placement_;
     FontSettings windowFont_;
+    SIZE designClient_;
+    bool escapeCloses_;
+    Scale scale_;
     HWND window_ = nullptr;
     std::vector<std::unique_ptr<Control>> controls_;  // painting order, back to front
+    std::vector<Control*> order_;                      // reading order
+    int focused_ = -1;                                 // index in order_
     Control* pressed_ = nullptr;
+    int spacePressed_ = -1;  // the element Space went down on; its release clicks it
     FlatButton* hotButton_ = nullptr;
+    FormAccessible* accessible_ = nullptr;  // made at the first WM_GETOBJECT; disconnected when the form goes
+    bool hideFocus_ = true;  // UISF_HIDEFOCUS of the window's UI state
     bool placed_ = false;
     bool modal_ = false;
     bool modalDone_ = false;

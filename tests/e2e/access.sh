@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# End to end: the real PrivacySwitch.exe under wine64 worked with the keys a user presses, and read
+# as a screen reader reads it (the AccessibleTree tool, through MSAA from another process).
+# Usage: access.sh PATH/TO/PrivacySwitch.exe PATH/TO/AccessibleTree.exe [WINEPREFIX]
+set -uo pipefail
+EXE=$(realpath "$1")
+TREE=$(realpath "$2")
+source "$(dirname "$0")/lib.sh"
+
+# The tree of the window captioned $1: "id|role|name|states|left,top,width,height" lines, then "focus|id".
+tree() { "$WINE64" "$TREE" "$@" 2>/dev/null | tr -d '\r'; }
+
+# The name of the element that has the focus in the window captioned $1.
+focused_name() {
+  local lines id
+  lines=$(tree "$1")
+  id=$(sed -n 's/^focus|//p' <<<"$lines")
+  [[ -n $id ]] && sed -n "s/^$id|[^|]*|\([^|]*\)|.*/\1/p" <<<"$lines"
+}
+
+# Waits until command "$@" prints EXPECTED (the first argument); the program handles a key a little
+# after xdotool sends it. Echoes what it saw last.
+wait_output() {
+  local expected=$1 seen=""
+  shift
+  for _ in $(seq 40); do
+    seen=$("$@")
+    [[ $seen == "$expected" ]] && return 0
+    sleep 0.25
+  done
+  echo "$seen"
+  return 1
+}
+
+status_line() { tree "$1" | sed -n 's/^6|text|\([^|]*\)|.*/\1/p'; }
+key() { xdotool windowfocus --sync "$1" key "${@:2}"; }
+
+expect_focus() {
+  local caption=$1 expected=$2 seen
+  seen=$(wait_output "$expected" focused_name "$caption") || fail "focus in $caption: [$seen], not [$expected]"
+}
+
+expect_status() {
+  local expected=$1 seen
+  seen=$(wait_output "$expected" status_line Vantrel) || fail "status line: [$seen], not [$expected]"
+}
+
+keys() {
+  local folder window dialog name
+  folder=$(new_app_folder)
+  start_program "$folder"
+  window=$(wait_window Vantrel) || { fail "keys: no window"; return; }
+  expect_focus Vantrel "Switch: Hide (work)"
+  for name in Browser Website About "Switch: Hide (work)"; do
+    key "$window" Tab
+    expect_focus Vantrel "$name"
+  done
+  key "$window" shift+Tab
+  expect_focus Vantrel About
+  key "$window" Return
+  dialog=$(wait_window About) || { fail "keys: Enter on the About tile opened no dialog"; return; }
+  expect_focus About OK
+  key "$dialog" Escape
+  expect_focus Vantrel About
+  key "$window" space
+  dialog=$(wait_window About) || { fail "keys: Space on the About tile opened no dialog"; return; }
+  expect_focus About OK
+  key "$dialog" Return
+  expect_focus Vantrel About
+  key "$window" Tab
+  expect_focus Vantrel "Switch: Hide (work)"
+  key "$window" space
+  expect_status Public
+  expect_focus Vantrel "Switch: Public"
+  key "$window" Return
+  expect_status "Hide (work)"
+  close_window "$window"
+  wait_exit "$PROGRAM_PID"
+  [[ $EXIT_CODE == 0 ]] || fail "keys: Alt+F4 gave exit code $EXIT_CODE"
+}
+
+accessible_tree() {
+  local folder window dialog lines
+  folder=$(new_app_folder)
+  write_data_ini "$folder" 51001000
+  start_program "$folder"
+  window=$(wait_window "Quenlar Pro") || { fail "tree: no window"; return; }
+  lines=$(tree "Quenlar Pro" | sed -E 's/^([56]\|text\|[^|]*\|[^|]*\|[0-9]+,[0-9]+),.*/\1/')
+  diff <(printf '%s\n' \
+    "0|client|Quenlar Pro|focused,focusable|0,0,641,529" \
+    "1|push button|Switch: Hide (work)|focused,focusable|0,0,129,129" \
+    "2|push button|Browser|focusable|128,0,128,128" \
+    "3|push button|Website|focusable|384,0,128,128" \
+    "4|push button|About|focusable|512,0,128,128" \
+    "5|text|You IP : |read-only|216,168" \
+    "6|text|Hide (work)|read-only|264,160" \
+    "focus|1") <(echo "$lines") || fail "tree: the main window"
+  tree "Quenlar Pro" press 1 || fail "tree: the switch's default action was refused"
+  local seen
+  seen=$(wait_output "Public" status_line "Quenlar Pro") || fail "tree: the default action left the status [$seen]"
+  tree "Quenlar Pro" | grep -qx '1|push button|Switch: Public|focused,focusable|0,0,129,129' || fail "tree: the switch's name"
+  tree "Quenlar Pro" press 4
+  dialog=$(wait_window About) || { fail "tree: the About tile's default action opened no dialog"; return; }
+  lines=$(tree About | cut -d'|' -f1-4)
+  diff <(printf '%s\n' "0|client|About|focused,focusable" "1|text|Quenlar Pro|read-only" "2|text|0.1|read-only" \
+    "3|text|https://www.example.com/|read-only" "4|text|support@example.com|read-only" \
+    "5|push button|OK|focused,focusable" "focus|5") <(echo "$lines") || fail "tree: the About dialog"
+  tree "Quenlar Pro" | grep -q '^4|push button|About|unavailable,focusable|' || fail "tree: the main window is available under the dialog"
+  key "$dialog" Return
+  expect_focus "Quenlar Pro" About
+  close_window "$window"
+  wait_exit "$PROGRAM_PID"
+}
+
+use_own_wine_prefix "${3:-$(dirname "$EXE")/wineprefix-e2e}"
+scenario "keys" keys
+scenario "accessible tree" accessible_tree
+finish

@@ -1,0 +1,74 @@
+// The IAccessible of a form's client area: its children are the form's elements (push buttons and
+// texts, in reading order, child id = element index + 1). What concerns the client area itself
+// (its name, parent, location) comes from the system's standard object for it.
+#pragma once
+
+#include <windows.h>
+#include <oleacc.h>
+
+#include <string>
+
+namespace ui {
+
+class Form;
+
+class FormAccessible final : public IAccessible {
+public:
+    using SysAllocStringLenFunction = BSTR(WINAPI*)(const OLECHAR*, UINT);
+
+    // Takes over the reference to standard; starts with one reference, the form's.
+    FormAccessible(Form& form, IAccessible* standard, SysAllocStringLenFunction sysAllocStringLen);
+    FormAccessible(const FormAccessible&) = delete;
+    FormAccessible& operator=(const FormAccessible&) = delete;
+
+    // The form is going: every later call fails with CO_E_OBJNOTCONNECTED.
+    void Disconnect();
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IDispatch: no type information; clients call IAccessible directly.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
+
+    // IAccessible
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** dispatch) override;
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override;
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override;
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override;
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override;
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override;
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override;
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override;
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override;
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override;
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override;
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override;
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override;
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override;
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override;
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override;
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override;
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
+
+private:
+    static constexpr int kSelf = -1, kNoSuchChild = -2;
+
+    ~FormAccessible();
+    int ElementOf(const VARIANT& child) const;  // the element index, kSelf or kNoSuchChild
+    BSTR Text(const std::string& text) const;
+
+    LONG references_ = 1;
+    Form* form_;
+    IAccessible* standard_;
+    SysAllocStringLenFunction sysAllocStringLen_;
+};
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+// The screen-reader calls of oleacc.dll (and the BSTRs of oleaut32.dll), loaded from the system
+// folder when a screen reader first asks for a window's object: a run that no screen reader reads
+// never loads them, and the program imports neither.
+#pragma once
+
+#include <windows.h>
+#include <oleacc.h>
+
+namespace ui {
+
+// IID_IAccessible, defined here: the one of a static mingw link resolves to an import of oleacc.
+inline constexpr IID kIidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+class Oleacc {
+public:
+    using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    using SysAllocStringLenFunction = BSTR(WINAPI*)(const OLECHAR*, UINT);
+
+    // Initialises COM on this (the GUI) thread, which marshalling the objects needs.
+    Oleacc();
+    Oleacc(const Oleacc&) = delete;
+    Oleacc& operator=(const Oleacc&) = delete;
+    ~Oleacc();
+
+    bool Loaded() const { return lresultFromObject && createStdAccessibleObject && sysAllocStringLen; }
+
+    LresultFromObjectFunction lresultFromObject = nullptr;
+    CreateStdAccessibleObjectFunction createStdAccessibleObject = nullptr;
+    SysAllocStringLenFunction sysAllocStringLen = nullptr;
+
+private:
+    HMODULE ole32_ = nullptr;
+    HMODULE oleaut32_ = nullptr;
+    HMODULE oleacc_ = nullptr;
+    bool comInitialised_ = false;
+};
+
+}  // namespace ui
