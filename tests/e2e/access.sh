@@ -112,7 +112,51 @@ accessible_tree() {
   wait_exit "$PROGRAM_PID"
 }
 
+# The dpi that Wine gives the programs it starts from now on; the registry's LogPixels.
+set_dpi() {
+  "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+
+scaled() { echo $((($1 * $2 * 2 + 96) / 192)); }  # a length at 96 dpi at dpi $2, rounded as the program does
+
+# At DPI: the window's client area, the tiles' places, the art and the click rules in scaled units.
+at_dpi() {
+  local dpi=$1 folder window geometry lines opened
+  S() { scaled "$1" "$dpi"; }
+  set_dpi "$dpi"
+  folder=$(new_app_folder)
+  mkdir "$folder/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$folder" >"$folder/bin/xdg-open"
+  chmod +x "$folder/bin/xdg-open"
+  PATH="$folder/bin:$PATH" start_program "$folder"
+  window=$(wait_window Vantrel)
+  set_dpi 96
+  [[ -n $window ]] || { fail "$dpi dpi: no window"; return; }
+  geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+  [[ $geometry == "$(S 641)x$(S 529)" ]] || fail "$dpi dpi: client area $geometry, not $(S 641)x$(S 529)"
+  lines=$(tree Vantrel | sed -n '2,5p' | cut -d'|' -f3,5)
+  diff <(printf '%s\n' "Switch: Hide (work)|0,0,$(S 129),$(S 129)" "Browser|$(S 128),0,$(S 128),$(S 128)" \
+    "Website|$(S 384),0,$(S 128),$(S 128)" "About|$(S 512),0,$(S 128),$(S 128)") <(echo "$lines") ||
+    fail "$dpi dpi: the tiles' places"
+  tree Vantrel | grep -q "^6|text|Hide (work)|read-only|$(S 264),$(S 160)," || fail "$dpi dpi: the status line's place"
+  # The work tile's bottom row, its last device pixel: the switch; its right column: the browser tile.
+  click_at "$window" "$(S 64)" $(($(S 129) - 1))
+  expect_status Public
+  click_at "$window" $(($(S 129) - 1)) "$(S 64)"
+  for _ in $(seq 100); do [[ -s "$folder/opened.txt" ]] && break; sleep 0.1; done
+  [[ "$(cat "$folder/opened.txt" 2>/dev/null)" == https://duckduckgo.com/ ]] || fail "$dpi dpi: the browser tile's column"
+  click_at "$window" "$(S 300)" "$(S 60)"  # the empty frame
+  click_at "$window" "$(S 60)" "$(S 30)"
+  expect_status "Hide (work)"
+  close_window "$window"
+  wait_exit "$PROGRAM_PID"
+  [[ $EXIT_CODE == 0 ]] || fail "$dpi dpi: exit code $EXIT_CODE"
+}
+
 use_own_wine_prefix "${3:-$(dirname "$EXE")/wineprefix-e2e}"
+trap 'set_dpi 96' EXIT
 scenario "keys" keys
 scenario "accessible tree" accessible_tree
+scenario "120 dpi" at_dpi 120
+scenario "144 dpi" at_dpi 144
 finish

@@ -229,14 +229,29 @@ void Form::ApplyDpi(int dpi)
         std::visit([this](auto& c) { c.Layout(application_.Instance(), scale_); }, *control);
     const SIZE outer = OuterSize(dpi);
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea();
     InvalidateRect(window_, nullptr, FALSE);
 }
 
+// Takes the suggested rectangle, then corrects its size where the frame the system drew differs
+// from the one it computed (Wine draws the frame at the system dpi), so the client area is exact.
 void Form::OnDpiChanged(int dpi, const RECT& suggested)
 {
     ApplyDpi(dpi);
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea();
+}
+
+void Form::FitClientArea()
+{
+    RECT outer, client;
+    GetWindowRect(window_, &outer);
+    GetClientRect(window_, &client);
+    const int dx = scale_(designClient_.cx) - client.right, dy = scale_(designClient_.cy) - client.bottom;
+    if (dx == 0 && dy == 0) return;
+    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Per-monitor (v2) Windows asks for the size at the new dpi before it suggests one: the exact

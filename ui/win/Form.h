@@ -137,6 +137,7 @@ private:
     void NotifyElement(DWORD event, int index) const;
     void PlaceAtFirstAppearance();
     void ApplyDpi(int dpi);
+    void FitClientArea();
     SIZE OuterSize(int dpi) const;
     template <typename T>
     T& AddControl(T&& control);
