@@ -13,6 +13,7 @@ packages=(
   zip unzip
   osslsigncode openssl   # Authenticode signing of the packages; the tests' throw-away certificate
   python3           # generates the hostile and over-the-limit files of the end-to-end tests
+  imagemagick librsvg2-bin   # the screenshots (scripts/screenshots.sh) and the artwork (ui/art/render.sh)
 )
 
 missing=()
