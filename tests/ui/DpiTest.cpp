@@ -34,21 +34,7 @@ SIZE ClientSize(HWND window)
     return {client.right, client.bottom};
 }
 
-COLORREF PixelAt(HWND window, int x, int y)
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    const SIZE client = ClientSize(window);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.cx, client.cy);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    const COLORREF pixel = GetPixel(dc, x, y);
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixel;
-}
+COLORREF PixelAt(HWND window, int x, int y) { return WindowsFixture::PrintedPixels(window, {x, y, x + 1, y + 1})[0]; }
 
 }  // namespace
 

@@ -7,30 +7,6 @@
 
 #include "WindowsFixture.h"
 
-namespace {
-
-// The form painted as WM_PRINTCLIENT paints it, as a row of pixels per line.
-std::vector<COLORREF> Pixels(HWND window, const RECT& area)
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    RECT client;
-    GetClientRect(window, &client);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    std::vector<COLORREF> pixels;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-}  // namespace
-
 using KeyboardTest = WindowsFixture;
 
 // With Windows' own setting "always show keyboard cues" off, as it is out of the box.
@@ -129,24 +105,24 @@ TEST_F(KeyboardCuesOff, FocusRectangleIsHiddenUntilTheKeyboardIsUsed)
 {
     formMain->Form().Show();
     const RECT browserTile{128, 0, 256, 128};
-    const std::vector<COLORREF> plain = Pixels(MainWindow(), browserTile);
+    const std::vector<COLORREF> plain = PrintedPixels(MainWindow(), browserTile);
     Key(MainWindow(), VK_TAB);  // to the browser tile
     EXPECT_TRUE(formMain->Form().FocusCueShown());
-    const std::vector<COLORREF> focused = Pixels(MainWindow(), browserTile);
+    const std::vector<COLORREF> focused = PrintedPixels(MainWindow(), browserTile);
     EXPECT_NE(plain, focused) << "the focus rectangle is drawn on the focused tile";
     Key(MainWindow(), VK_TAB);
-    EXPECT_EQ(Pixels(MainWindow(), browserTile), plain) << "and leaves with the focus";
+    EXPECT_EQ(PrintedPixels(MainWindow(), browserTile), plain) << "and leaves with the focus";
 }
 
 TEST_F(KeyboardCuesOff, FocusCueStartsHiddenAndTheDialogFollowsTheMainWindow)
 {
     formMain->Form().Show();
     const RECT workTile{0, 0, 129, 129};
-    const std::vector<COLORREF> before = Pixels(MainWindow(), workTile);
+    const std::vector<COLORREF> before = PrintedPixels(MainWindow(), workTile);
     EXPECT_FALSE(formMain->Form().FocusCueShown());
     Click(MainWindow(), 60, 30);
     Click(MainWindow(), 60, 30);
-    EXPECT_EQ(Pixels(MainWindow(), workTile), before) << "mouse clicks show no focus rectangle";
+    EXPECT_EQ(PrintedPixels(MainWindow(), workTile), before) << "mouse clicks show no focus rectangle";
 
     bool cueInDialog = true;
     WhileModal([&] {

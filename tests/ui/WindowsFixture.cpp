@@ -94,6 +94,25 @@ std::string WindowsFixture::Focused(const ui::Form& form)
     return element < 0 ? "" : form.ElementAt(element).name;
 }
 
+std::vector<COLORREF> WindowsFixture::PrintedPixels(HWND window, const RECT& area)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    RECT client;
+    GetClientRect(window, &client);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    std::vector<COLORREF> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
 void WindowsFixture::WhileModal(std::function<void()> inside)
 {
     PendingModalAction() = std::move(inside);

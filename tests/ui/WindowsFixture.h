@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 #include "../ProgramFixture.h"
 #include "ui/UnitAbout.h"
@@ -12,6 +13,10 @@
 #include "ui/win/Application.h"
 
 class WindowsFixture : public ProgramFixture {
+public:
+    // The pixels of area, top row first, as the window paints itself for WM_PRINTCLIENT.
+    static std::vector<COLORREF> PrintedPixels(HWND window, const RECT& area);
+
 protected:
     WindowsFixture();
     ~WindowsFixture() override;
