@@ -65,7 +65,11 @@ bool IsSectionHeader(std::string_view line)
     return trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']';
 }
 
-std::string_view KeyOfLine(std::string_view line) { return TrimText(line.substr(0, line.find('='))); }
+std::string_view KeyOfLine(std::string_view line)
+{
+    const size_t equals = line.find('=');
+    return equals == std::string_view::npos ? std::string_view() : TrimText(line.substr(0, equals));
+}
 
 std::string_view ValueOfLine(std::string_view line, std::string_view key)
 {

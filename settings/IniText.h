@@ -28,7 +28,8 @@ private:
 // Trimmed, not empty, begins with "[" and ends with "]".
 bool IsSectionHeader(std::string_view line);
 
-// The trimmed text before the first "="; the whole trimmed line when it has none.
+// The trimmed text before the first "="; empty for a line without one, so that a bare word never
+// stands for a key.
 std::string_view KeyOfLine(std::string_view line);
 
 // The trimmed text after the first "="; empty when the line has none, or the line or the asked key is

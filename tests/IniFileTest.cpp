@@ -52,6 +52,7 @@ const ReadCase kReadCases[] = {
     {"no comment syntax", "[Software]\r\n;Id=x\r\n#Id=y\r\nId=z\r\n", "Software", "Id", "z"},
     {"comment-like key", "[Software]\r\n;Id=x\r\n", "Software", ";Id", "x"},
     {"line without =", "[Software]\r\nId\r\n", "Software", "Id", "DEF"},
+    {"bare key word passed over", "[Software]\r\nId\r\nId=xaqq1\r\n", "Software", "Id", "xaqq1"},
     {"empty key reads default", "[Software]\r\n=x\r\n", "Software", "", "DEF"},
     {"lines before first header", "Id=x\r\n[Software]\r\n", "Software", "Id", "DEF"},
     {"LF only", "[Software]\nA=1\nId=lf\n", "Software", "Id", "lf"},
@@ -86,6 +87,9 @@ const WriteCase kWriteCases[] = {
     {"LF file saved with CR LF", "[S]\nA=1\n", "S", "A", "2", "[S]\r\nA=2\r\n"},
     {"empty key, missing section", "X=1\r\n", "S", "", "v", "X=1\r\n\r\n[S]\r\n"},
     {"empty key, existing section: rewritten unchanged", "[S]\nA=1", "S", "", "v", "[S]\r\nA=1\r\n"},
+    {"bare key word kept, key line replaced", "[Software]\r\nId\r\nId=xaqq1\r\n", "Software", "Id", "w",
+     "[Software]\r\nId\r\nId=w\r\n"},
+    {"bare key word kept, key line added", "[Software]\r\nId\r\n", "Software", "Id", "w", "[Software]\r\nId\r\nId=w\r\n"},
     {"value unchanged, no quoting", "", "S", "K", " a=\"b\" ", "\r\n[S]\r\nK= a=\"b\" \r\n"},
 };
 
