@@ -8,9 +8,12 @@
 #include "log/RunLog.h"
 #include "log/SystemInfo.h"
 #include "platform/FileError.h"
+#include "settings/DataIni.h"
 #include "settings/SettingsFiles.h"
 
 namespace {
+
+constexpr const char* kDefaultVersionText = "0.1";
 
 // A settings file that cannot be read or written is shown to the user; the start goes on.
 template <typename Step, typename Result>
@@ -32,13 +35,14 @@ void RunStartUpSequence(const UserNotices& notices)
     OpenLog("record.log");
     WriteLogOrReport("----------------Start Run Software.----------------");
     OrReported(notices, true, [] {
-        RunEditionCycle(AppFile("Debug.ini"), AppFile("Data.ini"));
+        RunEditionCycle(AppFile("Debug.ini"), AppFile(settings::kDataIniName));
         return true;
     });
     WriteLogOrReport("Load Software Number");
-    EditionId = OrReported(notices, int32_t{0}, [] { return settings::ReadEditionId(AppFile("Data.ini"), "Software", "Id", 0); });
-    ProductIdentity.VersionText = OrReported(notices, std::string("0.1"), [] {
-        return settings::ReadIniString(AppFile("Version.ini"), "Software", "Version", "0.1");
+    EditionId = OrReported(notices, settings::kDefaultEditionId,
+                           [] { return settings::ReadStoredEditionId(AppFile(settings::kDataIniName)); });
+    ProductIdentity.VersionText = OrReported(notices, std::string(kDefaultVersionText), [] {
+        return settings::ReadIniString(AppFile("Version.ini"), "Software", "Version", kDefaultVersionText);
     });
     LoadProductIdentity(notices);
     LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,

@@ -7,6 +7,7 @@
 #include "platform/AppFolder.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "platform/TextEncoding.h"
 
 using runlog::RunLogState;
 using runlog::State;
@@ -30,7 +31,7 @@ const platform::LocaleSettings& Locale()
 // test that runs the program's steps in a folder of its own sets AppFolder to that folder.
 std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) + State().fileName; }
 
-bool FitsPathLimit(const std::string& path) { return path.size() <= platform::kMaxPathLength; }
+bool FitsPathLimit(const std::string& path) { return platform::Utf16Length(path) <= platform::kMaxPathLength; }
 
 }  // namespace
 
@@ -52,7 +53,10 @@ void WriteLog(const std::string& message)
     if (const int error = platform::CreateEmptyFileIfMissing(path))
         throw platform::FileError(platform::FileOperation::Create, path, error);
 
-    platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);
+    // Once a line of this run has failed, the next ones do not wait out a holder again: a log held
+    // by another program would otherwise cost a second per line before the window shows.
+    const auto wait = State().failureReported ? platform::SharingWait::None : platform::SharingWait::UpToASecond;
+    platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite, wait);
     const uint64_t sizeBefore = file.Size();
     file.WriteAt(sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
     if (sizeBefore > runlog::LogSizeLimit) runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);

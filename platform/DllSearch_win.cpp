@@ -1,4 +1,4 @@
-// SetDefaultDllDirectories where the system has it; SetDllDirectoryA("") also drops the current
+// SetDefaultDllDirectories where the system has it; SetDllDirectoryW(L"") also drops the current
 // folder from the search on systems without it.
 #include "platform/DllSearch.h"
 
@@ -8,10 +8,10 @@ namespace platform {
 
 void RestrictDllSearchToSystemFolder()
 {
-    SetDllDirectoryA("");
+    SetDllDirectoryW(L"");
     using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
     const auto setDefaultDllDirectories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories")));
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
     if (setDefaultDllDirectories) setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 

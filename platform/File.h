@@ -3,7 +3,7 @@
 // Sharing follows the program's rules: a file opened with OpenShared lets other programs read it but
 // not write it, a file made by CreateExclusive lets nobody in until it is closed. An open that meets
 // a sharing violation (another copy of the program is writing) is retried for up to a second before
-// it raises. Every failure raises platform::FileError.
+// it raises, unless the caller asks to fail at once. Every failure raises platform::FileError.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,14 @@
 namespace platform {
 
 enum class FileAccess { Read, ReadWrite };
+enum class SharingWait { UpToASecond, None };
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 class File {
 public:
     // Opens an existing file; a missing file is an error.
-    static File OpenShared(const std::string& path, FileAccess access);
+    static File OpenShared(const std::string& path, FileAccess access, SharingWait wait = SharingWait::UpToASecond);
     // Creates the file, or empties it when it exists.
     static File CreateExclusive(const std::string& path);
 
@@ -36,11 +39,20 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    friend void ReplaceFileContents(const std::string& path, std::string_view bytes);
     File(std::string path, intptr_t handle) : path_(std::move(path)), handle_(handle) {}
 
     std::string path_;
     intptr_t handle_;  // HANDLE on Windows, file descriptor elsewhere; -1 when moved from
 };
+
+// Puts bytes in the file's place in one step, so that a crash, power cut or full disk leaves either
+// the old file untouched or the new one whole: the bytes go to a temporary file beside it (the
+// path followed by kTemporarySuffix), are flushed to disk, and that file is moved over the old one.
+// A temporary file left by an earlier crash is overwritten and so removed. A reader holding the file
+// is waited out as CreateExclusive does, with the same error. Failures raise FileError naming path.
+void ReplaceFileContents(const std::string& path, std::string_view bytes);
+inline constexpr const char* kTemporarySuffix = ".tmp";
 
 // The longest full path the program's files may have (the system's MAX_PATH less its NUL).
 inline constexpr size_t kMaxPathLength = 259;

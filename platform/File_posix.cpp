@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 
@@ -12,7 +13,7 @@
 
 namespace platform {
 
-File File::OpenShared(const std::string& path, FileAccess access)
+File File::OpenShared(const std::string& path, FileAccess access, SharingWait)
 {
     const int descriptor = open(path.c_str(), (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (descriptor < 0) throw FileError(FileOperation::Open, path, errno);
@@ -90,6 +91,26 @@ void File::WriteAt(uint64_t offset, std::string_view bytes)
 void File::Truncate(uint64_t size)
 {
     if (ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0) throw FileError(FileOperation::Write, path_, errno);
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    const std::string temporaryPath = path + kTemporarySuffix;
+    const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
+    File temporary(temporaryPath, descriptor);
+    const auto discard = [&](FileOperation operation, int error) {
+        temporary = File(temporaryPath, -1);
+        unlink(temporaryPath.c_str());
+        throw FileError(operation, path, error);
+    };
+    try {
+        temporary.WriteAt(0, bytes);
+    } catch (const FileError& error) {
+        discard(FileOperation::Write, error.OsErrorCode());
+    }
+    if (fsync(descriptor) != 0) discard(FileOperation::Write, errno);
+    if (rename(temporaryPath.c_str(), path.c_str()) != 0) discard(FileOperation::Create, errno);
 }
 
 int PathTooLongErrorCode() { return ENAMETOOLONG; }

@@ -1,4 +1,4 @@
-// Win32 implementation of platform::File over CreateFileA handles.
+// Win32 implementation of platform::File over CreateFileW handles; paths arrive in UTF-8.
 #include "platform/File.h"
 
 #include <windows.h>
@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/FileError.h"
+#include "platform/WideText_win.h"
 
 namespace platform {
 
@@ -18,21 +19,53 @@ HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 bool IsSharingConflict(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
+// The program's files keep the system's MAX_PATH rule whatever the call: a wide call would take a
+// longer path on some systems, under a name that the user's own tools cannot open.
+bool FitsMaxPath(const std::wstring& path) { return path.size() <= kMaxPathLength; }
+
+HANDLE CreateFileOnce(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
+{
+    if (!FitsMaxPath(path)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 // Another copy of the program holds the file only for the moment of one read or write, so a sharing
 // violation is waited out for a short bounded time instead of being reported at once.
-HANDLE CreateFileRetrying(const std::string& path, DWORD access, DWORD share, DWORD disposition)
+template <typename Attempt>
+bool RetryingSharingConflicts(SharingWait wait, Attempt attempt, bool alsoAccessDenied = false)
 {
     const DWORD started = GetTickCount();
     for (;;) {
-        HANDLE handle = CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) return handle;
+        if (attempt()) return true;
         const DWORD error = GetLastError();
-        if (!IsSharingConflict(error) || GetTickCount() - started >= kSharingRetryMilliseconds) {
+        const bool conflict = IsSharingConflict(error) || (alsoAccessDenied && error == ERROR_ACCESS_DENIED);
+        if (!conflict || wait == SharingWait::None || GetTickCount() - started >= kSharingRetryMilliseconds) {
             SetLastError(error);
-            return INVALID_HANDLE_VALUE;
+            return false;
         }
         Sleep(kSharingRetryPause);
     }
+}
+
+HANDLE CreateFileRetrying(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                          SharingWait wait = SharingWait::UpToASecond)
+{
+    const std::wstring widePath = Wide(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    RetryingSharingConflicts(wait, [&] {
+        handle = CreateFileOnce(widePath, access, share, disposition);
+        return handle != INVALID_HANDLE_VALUE;
+    });
+    return handle;
+}
+
+DWORD AttributesOf(const std::string& path)
+{
+    const std::wstring widePath = Wide(path);
+    return FitsMaxPath(widePath) ? GetFileAttributesW(widePath.c_str()) : INVALID_FILE_ATTRIBUTES;
 }
 
 OVERLAPPED AtOffset(uint64_t offset)
@@ -45,10 +78,10 @@ OVERLAPPED AtOffset(uint64_t offset)
 
 }  // namespace
 
-File File::OpenShared(const std::string& path, FileAccess access)
+File File::OpenShared(const std::string& path, FileAccess access, SharingWait wait)
 {
     const DWORD rights = access == FileAccess::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
-    HANDLE handle = CreateFileRetrying(path, rights, FILE_SHARE_READ, OPEN_EXISTING);
+    HANDLE handle = CreateFileRetrying(path, rights, FILE_SHARE_READ, OPEN_EXISTING, wait);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(FileOperation::Open, path, static_cast<int>(GetLastError()));
     return File(path, reinterpret_cast<intptr_t>(handle));
 }
@@ -126,23 +159,58 @@ void File::Truncate(uint64_t size)
         throw FileError(FileOperation::Write, path_, static_cast<int>(GetLastError()));
 }
 
+void ReplaceFileContents(const std::string& path, std::string_view bytes)
+{
+    // The same wait and error as an exclusive create of the file itself, while a reader holds it.
+    if (FileExists(path)) {
+        HANDLE probe = CreateFileRetrying(path, GENERIC_WRITE, 0, OPEN_EXISTING);
+        if (probe == INVALID_HANDLE_VALUE) throw FileError(FileOperation::Create, path, static_cast<int>(GetLastError()));
+        CloseHandle(probe);
+    }
+    const std::string temporaryPath = path + kTemporarySuffix;
+    const std::wstring wideTemporary = Wide(temporaryPath), widePath = Wide(path);
+    // Held until it has been moved, sharing only the move itself: another copy saving the same file
+    // waits instead of writing into this one.
+    HANDLE handle = CreateFileRetrying(temporaryPath, GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE) throw FileError(FileOperation::Create, path, static_cast<int>(GetLastError()));
+    File temporary(temporaryPath, reinterpret_cast<intptr_t>(handle));
+    const auto discard = [&](FileOperation operation, DWORD error) {
+        temporary = File(temporaryPath, -1);  // closed before it can be deleted
+        DeleteFileW(wideTemporary.c_str());
+        throw FileError(operation, path, static_cast<int>(error));
+    };
+    try {
+        temporary.WriteAt(0, bytes);
+    } catch (const FileError& error) {
+        discard(FileOperation::Write, static_cast<DWORD>(error.OsErrorCode()));
+    }
+    if (!FlushFileBuffers(handle)) discard(FileOperation::Write, GetLastError());
+    // A reader that opened the file since the probe holds up the move for the same short time; the
+    // system may call that a denied access rather than a sharing violation.
+    const bool moved = RetryingSharingConflicts(
+        SharingWait::UpToASecond,
+        [&] { return MoveFileExW(wideTemporary.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE; },
+        FileExists(path));
+    if (!moved) discard(FileOperation::Create, GetLastError());
+}
+
 int PathTooLongErrorCode() { return ERROR_FILENAME_EXCED_RANGE; }
 
 bool FileExists(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool FolderExists(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 int CreateEmptyFileIfMissing(const std::string& path)
 {
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileOnce(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
         return 0;
@@ -153,10 +221,10 @@ int CreateEmptyFileIfMissing(const std::string& path)
 
 std::string DescribeOsError(int osErrorCode)
 {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(osErrorCode), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string description = length ? std::string(text, length) : "System error " + std::to_string(osErrorCode) + ".";
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, static_cast<DWORD>(osErrorCode), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string description = length ? Narrow(std::wstring_view(text, length)) : "System error " + std::to_string(osErrorCode) + ".";
     if (text) LocalFree(text);
     while (!description.empty() && static_cast<unsigned char>(description.back()) <= ' ') description.pop_back();
     return description;

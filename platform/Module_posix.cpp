@@ -14,4 +14,7 @@ std::string RunningModulePath()
     return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
 }
 
+// The native build's texts are UTF-8 throughout.
+std::string RunningModulePathInAnsiCodePage() { return RunningModulePath(); }
+
 }  // namespace platform

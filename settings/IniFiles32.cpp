@@ -84,6 +84,5 @@ void TIniFile32::LoadLines()
 
 void TIniFile32::SaveLines() const
 {
-    platform::File file = platform::File::CreateExclusive(FileName_);
-    file.WriteAt(0, base::JoinLinesCrLf(Lines_));
+    platform::ReplaceFileContents(FileName_, base::JoinLinesCrLf(Lines_));
 }

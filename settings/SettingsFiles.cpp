@@ -1,21 +1,16 @@
 // The settings-file operations behind "Data.ini" and "Version.ini".
 #include "settings/SettingsFiles.h"
 
+#include "settings/DataIni.h"
 #include "settings/EditionIdCode.h"
 #include "settings/IniFiles32.h"
 
 namespace settings {
 
-namespace {
-
-constexpr size_t kStoredDigits = 8;
-
-}  // namespace
-
 int32_t ReadEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t defaultValue)
 {
     const std::string stored = TIniFile32(path).ReadString(section, key, "");
-    const auto decoded = DecodeDigits(std::string_view(stored).substr(0, kStoredDigits));
+    const auto decoded = DecodeDigits(std::string_view(stored).substr(0, kStoredIdCharacters));
     return decoded && *decoded != 0 ? *decoded : defaultValue;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
+#include "platform/AppFolder.h"
 #include "app/StartUp.h"
 #include "identity/ProductIdentity.h"
 #include "settings/EditionIdCode.h"
@@ -125,4 +126,23 @@ TEST_F(StartUpTest, UnwritableFilesAreShownAndTheStartGoesOn)
     EXPECT_THAT(events[1], StartsWith("error: Cannot create file \"" + File("Data.ini") + "\". "));
     EXPECT_EQ(ProductIdentity.DisplayName, "Vantrel");  // the start went on with the default
     EXPECT_EQ(ProductIdentity.EditionKind, "Normal");
+}
+
+// Folders that the ANSI code page cannot spell: every file keeps its true name.
+TEST_F(StartUpTest, StartsInFoldersOfAnyScript)
+{
+    for (const char* tail : {" \xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k", " \xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC"
+                                                                   "\xD0\xBC\xD1\x8B \xE5\xB7\xA5\xE5\x85\xB7",
+                             " a\xF0\x9F\x98\x80z"}) {
+        TempFolder folder(tail);
+        WriteFileBytes(folder.File("Data.ini"), StoredId(51001002));
+        WriteFileBytes(folder.File("Debug.ini"), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001003\r\nSoftIdTo=51001003\r\n");
+        ResetProcessState();
+        AppFolder = folder.Path();
+        RunStartUpSequence(notices);
+        EXPECT_THAT(events, IsEmpty()) << tail;
+        EXPECT_EQ(ProductIdentity.DisplayName, "Mivora") << tail;  // the cycle wrote Data.ini, the start read it
+        EXPECT_THAT(ReadFileBytes(folder.File("record.log")), ::testing::HasSubstr("Software Name: Mivora")) << tail;
+        EXPECT_FALSE(PathExists(folder.File("Data.ini.tmp"))) << tail;
+    }
 }

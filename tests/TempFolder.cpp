@@ -8,14 +8,26 @@
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder()
+namespace {
+
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8Of(const fs::path& path)
+{
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+}  // namespace
+
+TempFolder::TempFolder(const std::string& nameTail)
 {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (;;) {
-        const fs::path candidate = fs::temp_directory_path() / ("ps-test-" + std::to_string(random()));
+        const fs::path candidate = fs::temp_directory_path() / PathOf("ps-test-" + std::to_string(random()) + nameTail);
         if (fs::create_directory(candidate)) {
-            path_ = candidate.string();
+            path_ = Utf8Of(candidate);
             path_ += static_cast<char>(fs::path::preferred_separator);
             return;
         }
@@ -25,13 +37,13 @@ TempFolder::TempFolder()
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
+    fs::permissions(PathOf(path_), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(PathOf(path_), ignored);
 }
 
 std::string ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathOf(path), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
@@ -39,10 +51,10 @@ std::string ReadFileBytes(const std::string& path)
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool PathExists(const std::string& path) { return fs::exists(path); }
+bool PathExists(const std::string& path) { return fs::exists(PathOf(path)); }
 
-void MakeFolder(const std::string& path) { fs::create_directories(path); }
+void MakeFolder(const std::string& path) { fs::create_directories(PathOf(path)); }

@@ -5,7 +5,8 @@
 
 class TempFolder {
 public:
-    TempFolder();
+    // nameTail, in UTF-8, ends the folder's name: a folder in another script, say.
+    explicit TempFolder(const std::string& nameTail = "");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -18,7 +19,7 @@ private:
     std::string path_;
 };
 
-// Whole-file helpers for the tests; binary, no line-end translation.
+// Whole-file helpers for the tests; binary, no line-end translation; paths in UTF-8 as the program's.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);

@@ -1,4 +1,5 @@
-// A folder's "Data.ini": where it lies and how an identifier is stored so the program reads it back.
+// A folder's "Data.ini" as EditionTool writes it: where it lies, and noise that a release build makes
+// reproducible. How the identifier is stored and read back is settings/DataIni.h.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +10,7 @@ namespace editiontool {
 // The folder followed by "Data.ini", with a separator between them unless the folder ends in one.
 std::string DataIniPath(const std::string& folder);
 
-// False for identifiers whose stored text the program would read back as another number.
-bool StoresFaithfully(int32_t identifier);
-
-// Writes the identifier into [Software] Id, keeping the file's other lines; creates the file when
-// missing. Raises platform::FileError.
+// settings::StoreEditionId with EditionTool's noise. Raises platform::FileError.
 void StoreEditionId(const std::string& dataIniPath, int32_t identifier);
-
-// The identifier the program selects from that file; 0 (the default edition) when it gives none.
-int32_t LoadEditionId(const std::string& dataIniPath);
 
 }  // namespace editiontool

@@ -11,6 +11,7 @@
 #include "identity/EditionTable.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "settings/DataIni.h"
 #include "tools/EditionTool/DataFile.h"
 
 namespace {
@@ -131,7 +132,7 @@ int Write(const Args& args)
     if (!FindEditionName(*identifier) && !force)
         return Failure(kRefused, "no edition has the identifier " + std::to_string(*identifier) +
                                      " (see EditionTool list); --force writes it all the same");
-    if (!editiontool::StoresFaithfully(*identifier))
+    if (!settings::StoresFaithfully(*identifier))
         return Failure(kRefused, "the identifier " + std::to_string(*identifier) +
                                      " would read back as another number: only eight-character identifiers are kept");
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
@@ -139,7 +140,7 @@ int Write(const Args& args)
     const std::string path = editiontool::DataIniPath(folder);
     editiontool::StoreEditionId(path, *identifier);
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
-    const int32_t selected = editiontool::LoadEditionId(path);
+    const int32_t selected = settings::ReadStoredEditionId(path);
     if (selected != *identifier)
         return Failure(kFailed, "wrote " + path + ", but it reads back as " + Described(selected));
     std::printf("Wrote %s: it selects %s.\n", path.c_str(), Described(selected).c_str());
@@ -156,7 +157,7 @@ int Read(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const std::string path = editiontool::DataIniPath(folder);
-    const int32_t selected = editiontool::LoadEditionId(path);
+    const int32_t selected = settings::ReadStoredEditionId(path);
     if (!FindEditionName(selected)) {
         std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n",
                     path.c_str(), Described(selected).c_str());

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "ui/win/Application.h"
@@ -276,7 +277,19 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         form->window_ = nullptr;
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    return form->HandleMessage(message, wParam, lParam);
+    // The one exception barrier: nothing may unwind through user32's frames. The error is shown as
+    // for a handler and the message counts as handled; a failed paint is validated first, or it
+    // would come back at once and ask again.
+    try {
+        return form->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        if (message == WM_PAINT) ValidateRect(window, nullptr);
+        form->application_.ShowError(error.what());
+    } catch (...) {
+        if (message == WM_PAINT) ValidateRect(window, nullptr);
+        form->application_.ShowError("Unknown error.");
+    }
+    return 0;
 }
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
