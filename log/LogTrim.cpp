@@ -54,8 +54,16 @@ std::string NewestLinesText(uint64_t size, size_t keep, const ReadBytes& read)
 
 void TrimFileToNewestLines(platform::File& file, size_t keep)
 {
-    const std::string kept =
-        NewestLinesText(file.Size(), keep, [&file](uint64_t offset, size_t count) { return file.ReadAt(offset, count); });
+    const ReadBytes read = [&file](uint64_t offset, size_t count) { return file.ReadAt(offset, count); };
+    const uint64_t size = file.Size();
+    const uint64_t offset = NewestLinesOffset(size, keep, read);
+    const std::string kept = base::WithCrLfBreaks(read(offset, static_cast<size_t>(size - offset)));
+    // The kept lines are written over the file's head under the one open. A crash part-way leaves
+    // their head followed by the old file from where the write stopped, which still holds every kept
+    // line: lines may stand twice, none is lost. That fails only when the kept text both reaches into
+    // the bytes it came from and is longer than they are (lone breaks widened to CR LF): then a whole
+    // copy goes to the end of the file first, to survive the rewrite.
+    if (kept.size() > offset && kept.size() != size - offset) file.WriteAt(size, kept);
     file.WriteAt(0, kept);
     file.Truncate(kept.size());
 }

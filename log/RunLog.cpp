@@ -58,7 +58,16 @@ void WriteLog(const std::string& message)
     const auto wait = State().failureReported ? platform::SharingWait::None : platform::SharingWait::UpToASecond;
     platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite, wait);
     const uint64_t sizeBefore = file.Size();
-    file.WriteAt(sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
+    try {
+        file.WriteAt(sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
+    } catch (const platform::FileError&) {
+        // A full disk can take part of the line: cut it off, or the next line would be glued to it.
+        try {
+            file.Truncate(sizeBefore);
+        } catch (const platform::FileError&) {
+        }
+        throw;
+    }
     if (sizeBefore > runlog::LogSizeLimit) runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
 }
 

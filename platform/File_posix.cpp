@@ -9,12 +9,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FaultInjection.h"
 #include "platform/FileError.h"
 
 namespace platform {
 
-File File::OpenShared(const std::string& path, FileAccess access, SharingWait)
+using faults::InjectedFault;
+using faults::Operation;
+
+File File::OpenShared(const std::string& path, FileAccess access, SharingWait wait)
 {
+    if (const int fault = InjectedFault(Operation::Open, path, wait)) throw FileError(FileOperation::Open, path, fault);
     const int descriptor = open(path.c_str(), (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (descriptor < 0) throw FileError(FileOperation::Open, path, errno);
     struct stat status;
@@ -27,6 +32,7 @@ File File::OpenShared(const std::string& path, FileAccess access, SharingWait)
 
 File File::CreateExclusive(const std::string& path)
 {
+    if (const int fault = InjectedFault(Operation::Create, path)) throw FileError(FileOperation::Create, path, fault);
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
     return File(path, descriptor);
@@ -52,6 +58,7 @@ File::~File()
 
 uint64_t File::Size() const
 {
+    if (const int fault = InjectedFault(Operation::Size, path_)) throw FileError(FileOperation::Read, path_, fault);
     struct stat status;
     if (fstat(static_cast<int>(handle_), &status) != 0) throw FileError(FileOperation::Read, path_, errno);
     return static_cast<uint64_t>(status.st_size);
@@ -59,6 +66,7 @@ uint64_t File::Size() const
 
 std::string File::ReadAt(uint64_t offset, size_t count) const
 {
+    if (const int fault = InjectedFault(Operation::Read, path_)) throw FileError(FileOperation::Read, path_, fault);
     std::string bytes(count, '\0');
     size_t done = 0;
     while (done < count) {
@@ -74,34 +82,47 @@ std::string File::ReadAt(uint64_t offset, size_t count) const
     return bytes;
 }
 
-void File::WriteAt(uint64_t offset, std::string_view bytes)
+namespace {
+
+void WriteAllAt(int descriptor, uint64_t offset, std::string_view bytes, const std::string& path)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written =
-            pwrite(static_cast<int>(handle_), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t written = pwrite(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw FileError(FileOperation::Write, path_, errno);
+            throw FileError(FileOperation::Write, path, errno);
         }
         done += static_cast<size_t>(written);
     }
 }
 
+}  // namespace
+
+void File::WriteAt(uint64_t offset, std::string_view bytes)
+{
+    // A full disk takes part of a write before it fails.
+    const int fault = InjectedFault(Operation::Write, path_);
+    WriteAllAt(static_cast<int>(handle_), offset, fault ? bytes.substr(0, bytes.size() / 2) : bytes, path_);
+    if (fault) throw FileError(FileOperation::Write, path_, fault);
+}
+
 void File::Truncate(uint64_t size)
 {
+    if (const int fault = InjectedFault(Operation::Truncate, path_)) throw FileError(FileOperation::Write, path_, fault);
     if (ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0) throw FileError(FileOperation::Write, path_, errno);
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes)
 {
     const std::string temporaryPath = path + kTemporarySuffix;
+    if (const int fault = InjectedFault(Operation::Create, temporaryPath)) throw FileError(FileOperation::Create, path, fault);
     const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
     File temporary(temporaryPath, descriptor);
     const auto discard = [&](FileOperation operation, int error) {
         temporary = File(temporaryPath, -1);
-        unlink(temporaryPath.c_str());
+        if (InjectedFault(Operation::Delete, temporaryPath) == 0) unlink(temporaryPath.c_str());
         throw FileError(operation, path, error);
     };
     try {
@@ -110,6 +131,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes)
         discard(FileOperation::Write, error.OsErrorCode());
     }
     if (fsync(descriptor) != 0) discard(FileOperation::Write, errno);
+    if (const int fault = InjectedFault(Operation::Replace, path)) discard(FileOperation::Create, fault);
     if (rename(temporaryPath.c_str(), path.c_str()) != 0) discard(FileOperation::Create, errno);
 }
 
@@ -129,6 +151,7 @@ bool FolderExists(const std::string& path)
 
 int CreateEmptyFileIfMissing(const std::string& path)
 {
+    if (const int fault = InjectedFault(Operation::Create, path)) return FileExists(path) ? 0 : fault;
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor >= 0) {
         close(descriptor);
