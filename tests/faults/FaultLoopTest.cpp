@@ -13,16 +13,17 @@
 #include <regex>
 
 #include "../TempFolder.h"
-#include "app/AppFolder.h"
 #include "app/StartUp.h"
-#include "app/UserNotices.h"
 #include "base/Lines.h"
 #include "identity/ProductIdentity.h"
 #include "log/LogTrim.h"
 #include "log/RunLog.h"
+#include "platform/AppFolder.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileError.h"
+#include "platform/UserNotices.h"
 #include "settings/EditionIdCode.h"
+#include "tests/support/RunLogTesting.h"
 
 namespace faults = platform::faults;
 
