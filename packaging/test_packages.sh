@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Tests the release packages: each zip's files, then a start of the program from each unpacked zip.
 #
-# Usage: packaging/test_packages.sh [PACKAGES_FOLDER [PROGRAM_EXE]]
-#   defaults: build/packages and build/win64/PrivacySwitch.exe
-# The packages hold the 32-bit program, which this machine cannot run, so every start uses the 64-bit
-# build of the same sources in its place, under wine64 on a private Xvfb display and wine prefix.
-# Without that executable nothing is started: the test says so and passes (exit 0).
+# Usage: packaging/test_packages.sh PACKAGES_FOLDER WINE [PROGRAM_EXE]
+#   WINE: the loader. With PROGRAM_EXE, each start runs that build in place of the packaged
+#   program: on this machine, whose kernel runs no 32-bit code, the 64-bit build of the same
+#   sources under wine64. Without it each package's own 32-bit program starts (under wine32 in
+#   the VM of scripts/vm.sh).
 set -u
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages=${1:-$root/build/packages}
-program=${2:-$root/build/win64/PrivacySwitch.exe}
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+packages=${1:?usage: test_packages.sh PACKAGES_FOLDER WINE [PROGRAM_EXE]}
+WINE=${2:?usage: test_packages.sh PACKAGES_FOLDER WINE [PROGRAM_EXE]}
+program=${3:-}
 
-if [[ ! -f $program ]]; then
-  echo "SKIP: $program does not exist, so no package can be started; build the win64 PrivacySwitch first."
-  exit 0
+if [[ -n $program && ! -f $program ]]; then
+  echo "FAIL: $program does not exist, so no package can be started" >&2
+  exit 1
 fi
+[[ -n $program ]] && program=$(realpath "$program")
 
 # Bounds on the waits, so that a program that hangs fails the test instead of stalling it.
 start_wait=60   # seconds until the main window is shown
@@ -35,20 +35,9 @@ expected_editions=(
   "Tesselin|Tesselin"
 )
 
-work=$(mktemp -d)
+source "$root/scripts/wine-session.sh"
+work=$SESSION_TMP
 failures=0
-xvfb_pid=
-program_pid=
-
-export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-cleanup() {
-  if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then "$wineserver" -k 2>/dev/null; fi
-  [[ -d $WINEPREFIX ]] && timeout 10 "$wineserver" -k 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -106,46 +95,30 @@ for row in "${expected_editions[@]}"; do
 done
 
 # --- A start from every package ------------------------------------------------------------------
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do
-  [[ -s $work/display ]] && break
-  sleep 0.2
-done
-if [[ ! -s $work/display ]]; then
-  echo "FAIL: Xvfb did not start" >&2
-  exit 1
-fi
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-
-# The wine prefix is made once before the first start, so that no start waits for it.
-timeout 300 "$wine" wineboot --init >/dev/null 2>&1
-timeout 60 "$wineserver" -w
+if [[ -n $program ]]; then prefix=$(dirname "$program")/wineprefix; else prefix=$(realpath "$packages")/wineprefix; fi
+wine_session "$WINE" "$prefix" || exit 1
 
 for row in "${unpacked[@]}"; do
   part=${row%%|*}
   name=${row#*|}
   dir=$work/$part
   log=$dir/record.log
-  cp "$program" "$dir/PrivacySwitch.exe"
+  [[ -n $program ]] && cp "$program" "$dir/PrivacySwitch.exe"
 
-  "$wine" "$dir/PrivacySwitch.exe" >"$work/$part.out" 2>&1 &
-  program_pid=$!
+  start_program "$dir"
+  program_pid=$PROGRAM_PID
   shown=0
-  for _ in $(seq $((start_wait * 2))); do
+  for _ in $(seq $((start_wait * 10))); do
     if [[ -f $log ]] && grep -q FormShow "$log"; then
       shown=1
       break
     fi
-    xdotool search --name '^Error$' >/dev/null 2>&1 && break
+    timeout 10 xdotool search --name '^Error$' >/dev/null 2>&1 && break
     kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.5
+    sleep 0.1
   done
 
-  if xdotool search --name '^Error$' >/dev/null 2>&1; then
+  if timeout 10 xdotool search --name '^Error$' >/dev/null 2>&1; then
     fail "$part: a window named Error is shown"
   fi
   if [[ $shown -eq 0 ]]; then
@@ -158,31 +131,14 @@ for row in "${unpacked[@]}"; do
   fi
 
   # Closing the main window is to end the program with exit code 0.
-  windows=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null)
-  for window in $windows; do
-    timeout 10 xdotool windowfocus --sync "$window" key alt+F4 2>/dev/null
-  done
-  ended=0
-  if [[ -n $windows ]]; then
-    for _ in $(seq $((end_wait * 2))); do
-      kill -0 "$program_pid" 2>/dev/null || { ended=1; break; }
-      sleep 0.5
-    done
-  fi
-  if [[ $ended -eq 1 ]]; then
-    wait "$program_pid"
-    code=$?
-    [[ $code -eq 0 ]] || fail "$part: the program ended with exit code $code"
+  if window=$(wait_window "$name" 10); then
+    close_window "$window"
+    wait_exit "$program_pid" "$end_wait"
+    [[ $EXIT_CODE == 0 ]] || fail "$part: closing its window \"$name\" ended the program with exit code $EXIT_CODE"
   else
-    if [[ -z $windows ]]; then
-      fail "$part: no visible window is named \"$name\""
-    else
-      fail "$part: the program did not end when its window \"$name\" got Alt+F4"
-    fi
-    timeout 10 "$wineserver" -k
-    wait "$program_pid" 2>/dev/null
+    fail "$part: no visible window is named \"$name\""
+    kill "$program_pid" 2>/dev/null
   fi
-  program_pid=
   echo "$part: checked"
 done
 

@@ -58,12 +58,11 @@ if [[ ! -f $program32 ]] || [[ -n $(find app base identity log platform settings
   program32=build/bench-win32/PrivacySwitch.exe
 fi
 
+source scripts/wine-session.sh  # ends the Wine server and Xvfb of the runs below on exit
 cleanup() {
   rm -f "$out"/log-*.log "$out"/log-*.log.part "$out"/work.log "$out"/tail.out "$out"/peak.txt
-  if [[ -n ${WINEPREFIX:-} && -f $WINEPREFIX/system.reg ]]; then timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true; fi
-  if [[ -n ${STARTED_XVFB_PID:-} ]]; then kill "$STARTED_XVFB_PID" 2>/dev/null || true; fi
 }
-trap cleanup EXIT
+session_at_exit cleanup
 
 # 1. The log trim, natively. The 1 GB log needs room for itself and a copy; the whole-file form
 # holds it in memory several times over.
@@ -89,22 +88,16 @@ GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold
 # runs, and a Wine desktop kept open as Windows keeps its desktop: without one, each run would start
 # the desktop's process anew, and without a window manager Wine waits two seconds for each closed
 # top-level window to be withdrawn.
-export WINEPREFIX=$root/build/bench-win64/wineprefix
-source scripts/wine-env.sh
-timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true  # a server of ours left from an interrupted run
-start_xvfb_if_needed
-init_wine_prefix
-"$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-"$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
-/usr/lib/wine/wineserver -p
-"$WINE64" explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
+wine_session /usr/lib/wine/wine64 "$root/build/bench-win64/wineprefix"
+"$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+"$WINE" explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
 sleep 2
 
 say "WriteLog"
-"$WINE64" build/bench-win64/bench/WriteLogBench.exe | collect
+"$WINE" build/bench-win64/bench/WriteLogBench.exe | collect
 say "INI reads"
-"$WINE64" build/bench-win64/bench/IniReadBench.exe | collect
+"$WINE" build/bench-win64/bench/IniReadBench.exe | collect
 
 # 5. Start-up to the main window shown and painted, whole processes, the two alternating.
 say "start-up"
@@ -118,7 +111,7 @@ oursPeak=()
 floorPeak=()
 run_timed() { # prints the wall time of one run in microseconds; the run's own output goes to $out/run.out
   local start=$EPOCHREALTIME
-  timeout 60 "$WINE64" "$1" >"$out/run.out" 2>/dev/null || { echo "bench: $1 did not end by itself" >&2; exit 1; }
+  timeout 60 "$WINE" "$1" >"$out/run.out" 2>/dev/null || { echo "bench: $1 did not end by itself" >&2; exit 1; }
   local end=$EPOCHREALTIME
   echo $(((${end/./} - ${start/./})))
 }

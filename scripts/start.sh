@@ -6,10 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j2 --target PrivacySwitch
-source scripts/wine-env.sh
-start_xvfb_if_needed
-init_wine_prefix
+source scripts/wine-session.sh
+wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix"
 echo "PrivacySwitch.exe starts on display $DISPLAY; its run log is build/win64/record.log."
 echo "A screenshot: DISPLAY=$DISPLAY import -window root shot.png (ImageMagick)"
 cd build/win64
-exec "$WINE64" explorer /desktop=shell,1024x768 PrivacySwitch.exe
+"$WINE" explorer /desktop=shell,1024x768 PrivacySwitch.exe

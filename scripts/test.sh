@@ -2,24 +2,33 @@
 # Builds every preset and passes every test: the native core with sanitizers and its fuzzers on
 # their seeds, the 64-bit Windows build under wine64 (in-process, end to end, hostile inputs,
 # several copies at once), the 32-bit build's executable checks, and the release packages (signed,
-# reproducible, checksummed).
+# reproducible, checksummed). Each stage's wall time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-debian.sh
-for preset in native win64 win32; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j2
-done
-ctest --preset native -j2
+stages=()
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  stages+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
+}
+report() { echo "== Stages"; printf '%s\n' "${stages[@]}"; }
+
+stage "set-up" scripts/setup-debian.sh
+build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j2; }
+for preset in native win64 win32; do stage "build $preset" build "$preset"; done
+stage "native tests" ctest --preset native -j2
 # Each fuzzer briefly on its seed corpus: a regression on a known input fails here.
-scripts/fuzz.sh --check
-source scripts/wine-env.sh
-trap stop_wine_and_xvfb EXIT
-start_xvfb_if_needed
-init_wine_prefix
-ctest --preset win64
-ctest --preset win32
+stage "fuzzers on their seeds" scripts/fuzz.sh --check
+# One Wine session (display, prefix, server) for every wine64 test below.
+source scripts/wine-session.sh
+session_at_exit report
+stage "wine64 session" wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix"
+stage "win64 tests under wine64" ctest --preset win64
+stage "win32 checks" ctest --preset win32
 # The release packages: their checksums, the same bytes from a second build in another folder, and
 # a signature with a throw-away certificate; then each signed package started as its edition.
-packaging/test_release.sh build/packages-signed
-packaging/test_packages.sh build/packages-signed build/packages-signed/PrivacySwitch-win64.exe
+stage "release packages" packaging/test_release.sh build/packages-signed
+stage "release packages under wine64" packaging/test_packages.sh build/packages-signed "$WINE" \
+  build/packages-signed/PrivacySwitch-win64.exe

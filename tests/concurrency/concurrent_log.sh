@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Eight copies write to one run log at the same time. Every line of every copy must arrive, the
 # file must stay well-formed CR LF lines, and no copy may meet an error.
-# Usage: concurrent_log.sh "RUNNER..." WRITER   (RUNNER: the emulator, e.g. /usr/lib/wine/wine64)
+# Usage: concurrent_log.sh WINE LogWriter.exe   (WINE: the loader, wine64 or wine32's wine)
 set -uo pipefail
-runner=$1 writer=$2
+writer=$(realpath "$2")
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+wine_session "$1" "$(dirname "$writer")/../wineprefix" || exit 1
 copies=8
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-folder=$(mktemp -d /tmp/ps-concurrent.XXXXXX)
-trap 'rm -rf "$folder"' EXIT
-windows_folder=$folder
-[[ $runner == *wine* ]] && windows_folder="Z:${folder//\//\\}"
+folder=$SESSION_TMP
+windows_folder=$(windows_path "$folder")
 
 # Starts the copies together and waits for all; each copy's exit code lands in its own file.
 run_copies() {
   local lines=$1 pids=() copy
   for copy in $(seq $copies); do
-    ( $runner "$writer" "$windows_folder" "copy$copy" "$lines" 2>"$folder/err$copy"; echo $? >"$folder/rc$copy" ) &
+    ( "$WINE" "$writer" "$windows_folder" "copy$copy" "$lines" 2>"$folder/err$copy"; echo $? >"$folder/rc$copy" ) &
     pids+=($!)
   done
   wait "${pids[@]}"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # End to end: the real PrivacySwitch.exe under wine64 worked with the keys a user presses, and read
 # as a screen reader reads it (the AccessibleTree tool, through MSAA from another process).
-# Usage: access.sh PATH/TO/PrivacySwitch.exe PATH/TO/AccessibleTree.exe [WINEPREFIX]
+# Usage: access.sh WINE PATH/TO/PrivacySwitch.exe PATH/TO/AccessibleTree.exe
 set -uo pipefail
-EXE=$(realpath "$1")
-TREE=$(realpath "$2")
+WINE=$1 EXE=$(realpath "$2")
+TREE=$(realpath "$3")
 source "$(dirname "$0")/lib.sh"
 
 # The tree of the window captioned $1: "id|role|name|states|left,top,width,height" lines, then "focus|id".
-tree() { "$WINE64" "$TREE" "$@" 2>/dev/null | tr -d '\r'; }
+tree() { "$WINE" "$TREE" "$@" 2>/dev/null | tr -d '\r'; }
 
 # The name of the element that has the focus in the window captioned $1.
 focused_name() {
@@ -33,7 +33,7 @@ wait_output() {
 }
 
 status_line() { tree "$1" | sed -n 's/^6|text|\([^|]*\)|.*/\1/p'; }
-key() { xdotool windowfocus --sync "$1" key "${@:2}"; }
+key() { timeout 10 xdotool windowfocus --sync "$1" key "${@:2}"; }
 
 expect_focus() {
   local caption=$1 expected=$2 seen
@@ -114,7 +114,7 @@ accessible_tree() {
 
 # The dpi that Wine gives the programs it starts from now on; the registry's LogPixels.
 set_dpi() {
-  "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
 
 scaled() { echo $((($1 * $2 * 2 + 96) / 192)); }  # a length at 96 dpi at dpi $2, rounded as the program does
@@ -153,8 +153,8 @@ at_dpi() {
   [[ $EXIT_CODE == 0 ]] || fail "$dpi dpi: exit code $EXIT_CODE"
 }
 
-use_own_wine_prefix "${3:-$(dirname "$EXE")/wineprefix-e2e}"
-trap 'set_dpi 96' EXIT
+wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
+session_at_exit set_dpi 96
 scenario "keys" keys
 scenario "accessible tree" accessible_tree
 scenario "120 dpi" at_dpi 120

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End to end: the real PrivacySwitch.exe under wine64, each start in a fresh folder.
-# Usage: e2e.sh PATH/TO/PrivacySwitch.exe [WINEPREFIX] (the 64-bit build; a prefix of its own by default)
+# End to end: the real PrivacySwitch.exe under Wine, each start in a fresh folder.
+# Usage: e2e.sh WINE PrivacySwitch.exe   (WINE: the loader, wine64 or wine32's wine; the Wine
+# prefix is the session's, or the build tree's)
 set -uo pipefail
-EXE=$(realpath "$1")
+WINE=$1 EXE=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 
 # The log of a start, with the block's machine-dependent figures replaced by their labels.
@@ -49,7 +50,7 @@ typical_start() {
     return
   fi
   wait_log "$folder" FormShow || fail "typical start: FormShow not logged"
-  [[ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "typical start: an error box is shown"
+  [[ -z "$(timeout 10 xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "typical start: an error box is shown"
   diff <(expected_start "Quenlar Pro" no "$folder") <(normalised_log "$folder") || fail "typical start: run log"
   check_log_lines_are_well_formed "$folder"
   [[ ! -e "$folder/Debug.ini" && ! -e "$folder/Version.ini" ]] || fail "typical start created a settings file"
@@ -67,7 +68,7 @@ unlisted_identifier() {
     fail "unlisted identifier: no error box"
     return
   fi
-  click_error_box_ok "$box"
+  answer_box "$box"
   wait_exit "$PROGRAM_PID" 30
   [[ $EXIT_CODE == 0 ]] || fail "unlisted identifier: the program did not end by itself with exit code 0 (got $EXIT_CODE)"
   diff <(expected_start "" yes "$folder") <(normalised_log "$folder") || fail "unlisted identifier: run log"
@@ -102,9 +103,9 @@ browser_and_website_tiles() {
   window=$(wait_window "Vantrel") || { fail "tiles: no window"; return; }
   wait_log "$folder" FormShow
   click_at "$window" 190 60   # the browser tile
-  for _ in $(seq 100); do [[ -s "$folder/opened.txt" ]] && break; sleep 0.1; done 2>/dev/null
+  wait_lines "$folder/opened.txt" 1
   click_at "$window" 440 60   # the Website tile
-  for _ in $(seq 100); do [[ $(wc -l <"$folder/opened.txt") -ge 2 ]] && break; sleep 0.1; done 2>/dev/null
+  wait_lines "$folder/opened.txt" 2
   opened=$(cat "$folder/opened.txt" 2>/dev/null)
   [[ "$opened" == $'https://duckduckgo.com/\nhttps://www.example.com/order.html?scr=FormReg' ]] ||
     fail "tiles opened: [$opened]"
@@ -113,7 +114,13 @@ browser_and_website_tiles() {
   [[ $EXIT_CODE == 0 ]] || fail "tiles: exit code $EXIT_CODE"
 }
 
-use_own_wine_prefix "${2:-$(dirname "$EXE")/wineprefix-e2e}"
+# wait_lines FILE N: waits until FILE has N lines.
+wait_lines() {
+  for _ in $(seq 100); do [[ $(wc -l <"$1" 2>/dev/null) -ge $2 ]] && return; sleep 0.1; done
+  evidence "$1 has fewer than $2 lines after 10 s"
+}
+
+wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 scenario "typical start" typical_start
 scenario "unlisted identifier" unlisted_identifier
 scenario "edition cycle" edition_cycle

@@ -2,54 +2,32 @@
 # Hostile settings files and folders, each in a fresh application folder: every start must reach
 # the main window, show a clear message where one is due, and leave every file it did not have to
 # write byte for byte as it was.
-# Usage: hostile.sh PrivacySwitch.exe HoldFile.exe [WINEPREFIX]
+# Usage: hostile.sh WINE PrivacySwitch.exe HoldFile.exe
 set -uo pipefail
-EXE=$(realpath "$1")
-HOLD=$(realpath "$2")
+WINE=$1 EXE=$(realpath "$2") HOLD=$(realpath "$3")
 source "$(dirname "$0")/lib.sh"
-use_own_wine_prefix "${3:-$(dirname "$EXE")/wineprefix-e2e}"
 export WINEDEBUG=-all,+msgbox  # the text of each message box reaches wine.out
-
-# Wine run as root ignores Unix permissions, so the read-only cases run as a user of their own.
-TEST_USER=psswitch
-prepare_test_user() {
-  id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
-  USER_PREFIX=$(getent passwd "$TEST_USER" | cut -d: -f6)/wineprefix-privacy-switch
-  if [[ ! -f $USER_PREFIX/system.reg ]]; then
-    rm -rf "$USER_PREFIX"
-    runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" \
-      "$WINE64" wineboot -i >/dev/null 2>&1
-    runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" /usr/lib/wine/wineserver -w  # registry saved
-  fi
-  [[ -f $USER_PREFIX/system.reg ]]
-}
-
-start_as_user() {
-  local folder=$1
-  (cd / && exec runuser -u "$TEST_USER" -- env DISPLAY="$DISPLAY" WINEPREFIX="$USER_PREFIX" WINEDEBUG="$WINEDEBUG" \
-    WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "$WINE64" "$folder/PrivacySwitch.exe") >"$folder/wine.out" 2>&1 &
-  PROGRAM_PID=$!
-}
+wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 
 checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -name '*.held' -print0 | sort -z | xargs -0 -r sha256sum); }
 
-# Waits for the main window, answering every error box with its OK button on the way.
-# Sets MAIN_WINDOW and BOXES (the number of boxes dismissed).
+# Waits for the main window, answering every error box on the way with Return.
+# Sets MAIN_WINDOW and BOXES (the number of boxes answered).
 reach_main_window() {
-  local caption=$1 box
+  local caption=$1 seconds=${2:-60} box
   MAIN_WINDOW="" BOXES=0
-  for _ in $(seq 600); do
-    box=$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
+  for _ in $(seq $((seconds * 10))); do
+    box=$(timeout 10 xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
     if [[ -n $box ]]; then
-      click_error_box_ok "$box"
+      answer_box "$box" || return 1
       BOXES=$((BOXES + 1))
-      for _ in $(seq 50); do xdotool getwindowname "$box" >/dev/null 2>&1 || break; sleep 0.1; done
       continue
     fi
-    MAIN_WINDOW=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
+    MAIN_WINDOW=$(timeout 10 xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
     [[ -n $MAIN_WINDOW ]] && return 0
     sleep 0.1
   done
+  evidence "no main window \"$caption\" within $seconds s ($BOXES box(es) answered)"
   return 1
 }
 
@@ -63,17 +41,8 @@ shown_messages() {
 run_case() {
   local name=$1 caption=$2 messages=$3 as=${4:-root} folder=$FOLDER before shown
   before=$(checksums "$folder")
-  if [[ $as == user ]]; then start_as_user "$folder"; else start_program "$folder"; fi
+  start_program "$folder" "$as"
   if ! reach_main_window "$caption"; then
-    # Wine can hang a start before the program runs; such a start is made once more.
-    kill "$PROGRAM_PID" 2>/dev/null
-    /usr/lib/wine/wineserver -k 2>/dev/null
-    [[ $as == user ]] && runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" /usr/lib/wine/wineserver -k 2>/dev/null
-    sleep 1
-    rm -f "$folder/wine.out"
-    if [[ $as == user ]]; then start_as_user "$folder"; else start_program "$folder"; fi
-  fi
-  if [[ -z $MAIN_WINDOW ]] && ! reach_main_window "$caption"; then
     fail "$name: no main window captioned \"$caption\""
     kill "$PROGRAM_PID" 2>/dev/null
     return
@@ -94,9 +63,6 @@ run_case() {
   [[ $(checksums "$folder") == "$before" ]] || [[ ${KEEP_CHANGES:-} == yes ]] || fail "$name: a file it did not have to write changed"
   close_window "$MAIN_WINDOW"
   wait_exit "$PROGRAM_PID"
-  if [[ $as == user ]]; then
-    runuser -u "$TEST_USER" -- env WINEPREFIX="$USER_PREFIX" timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null
-  fi
   [[ $EXIT_CODE == 0 ]] || fail "$name: exit code $EXIT_CODE"
 }
 
@@ -135,13 +101,14 @@ hostile_cases() {
   hostile "a folder where the log should be" Orlith "^Cannot (open|create) file \".*record\\.log\"\\. .+"
 
   fresh; write_data_ini "$FOLDER" 51001001
-  "$WINE64" "$HOLD" "$FOLDER/Data.ini" 30 >/dev/null 2>&1 &
+  "$WINE" "$HOLD" "$FOLDER/Data.ini" 60 >/dev/null 2>&1 &
   local holder=$!
-  for _ in $(seq 200); do [[ -e $FOLDER/Data.ini.held ]] && break; sleep 0.1; done
+  for _ in $(seq 300); do [[ -e $FOLDER/Data.ini.held ]] && break; sleep 0.1; done
+  [[ -e $FOLDER/Data.ini.held ]] || fail "HoldFile did not open Data.ini within 30 s"
   hostile "Data.ini held open by another program" Vantrel "^Cannot open file \".*Data\\.ini\"\\. .+"
   kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
 
-  if prepare_test_user; then
+  if session_test_user; then
     fresh; write_data_ini "$FOLDER" 51001003
     printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$FOLDER/Debug.ini"
     chmod 644 "$FOLDER"/*.ini; chmod 444 "$FOLDER/Data.ini"; chown "$TEST_USER" "$FOLDER" "$FOLDER/Debug.ini"

@@ -4,8 +4,10 @@
 # Usage: test_edition_tool.sh TOOL_COMMAND...
 #   e.g. test_edition_tool.sh build/native/tools/EditionTool
 #        test_edition_tool.sh /usr/lib/wine/wine64 build/win64/tools/EditionTool.exe
-# When the command runs a .exe (under wine), folders are handed over as Windows paths: wine maps
-# Z:\ to the Unix root, so /tmp/x becomes Z:\tmp\x.
+# When the command runs a .exe (under Wine), folders are handed over as Windows paths (Wine maps
+# Z:\ to the Unix root, so /tmp/x becomes Z:\tmp\x) and only the cases that meet the file system
+# run: the table of editions, refusals and usage errors is the same code natively, where it runs
+# in full at a fraction of a Wine start each.
 set -u
 
 if [[ $# -eq 0 ]]; then
@@ -27,8 +29,14 @@ expected_editions=(
   "51001004|Tesselin"
 )
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if ((windows)); then
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-session.sh"
+  wine_session "${tool[0]}" "$(dirname "$(realpath "$last")")/../wineprefix" || exit 1
+  work=$SESSION_TMP
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 failures=0
 
 fail() {
@@ -63,14 +71,18 @@ new_folder() {
 }
 
 # --- The table -------------------------------------------------------------------------------
+table_rows=("${expected_editions[@]}")
+((windows)) && table_rows=("51001000|Quenlar Pro")  # one edition through the file system
+if ((!windows)); then
 run_tool list
 expect_rc 0 "list"
 listed=$(awk '{ id = $1; $1 = ""; sub(/^ +/, ""); print id "|" $0 }' <<<"$out")
 wanted=$(printf '%s\n' "${expected_editions[@]}")
 [[ $listed == "$wanted" ]] || fail "list printed:"$'\n'"$out"$'\n'"expected (identifier|name):"$'\n'"$wanted"
+fi
 
 # --- Every edition written into a fresh folder is read back with its name -----------------------
-for row in "${expected_editions[@]}"; do
+for row in "${table_rows[@]}"; do
   id=${row%%|*}
   name=${row#*|}
   folder=$(new_folder)
@@ -98,6 +110,7 @@ run_tool read "$(tool_path "$folder")"
 [[ $out == *"selects 51001004 (Tesselin)"* ]] || fail "read after rewrite printed: $out"
 grep -q '^Note=keep me' "$folder/Data.ini" || fail "rewrite lost the file's other lines"
 
+if ((!windows)); then
 # --- Refusals: nothing is written, an existing Data.ini stays as it was ----------------------------
 # Each case: arguments after the folder | expected exit code.
 refusals=(
@@ -129,6 +142,8 @@ run_tool read "$(tool_path "$folder")"
 expect_rc 2 "read of an unlisted identifier"
 [[ $out == *"selects 51001005,"* && $out == *"no edition lists"* ]] || fail "read of unlisted printed: $out"
 
+fi
+
 # --- Errors: a missing folder, a Data.ini that cannot be written ------------------------------------
 missing="$work/no such folder"
 for command in "write|51001000" "read|"; do
@@ -144,6 +159,7 @@ expect_rc 1 "write over a folder named Data.ini"
 [[ $err == *Data.ini* ]] || fail "a failed write did not name the file: $err"
 
 # --- Usage errors and help ----------------------------------------------------------------------
+if ((!windows)); then
 folder=$(new_folder)
 F=$(tool_path "$folder")
 usage_errors=(
@@ -174,6 +190,7 @@ for case in "--help" "list --help" "write --help" "read $F --help" "-h"; do
   expect_rc 0 "'$case'"
   [[ $out == Usage:* && $out == *"64"* ]] || fail "'$case' printed no usage with exit codes: $out"
 done
+fi
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures check(s) failed" >&2

@@ -1,0 +1,200 @@
+# One Wine session for the scripts that run Windows programs, sourced by every suite and test entry:
+#
+#   source scripts/wine-session.sh
+#   wine_session WINE PREFIX     # WINE: the loader (/usr/lib/wine/wine64 here, /usr/lib/wine/wine in
+#                                # the 32-bit VM); PREFIX: the build tree's Wine prefix
+#
+# It gives a display (an Xvfb of its own when none answers), the prefix (booted when it has no
+# registry yet) and one persistent wine server for it, so that no start waits for a server to come
+# up or go down. A script run inside another one's session (a suite under scripts/test.sh) uses
+# that session; the session's owner ends the server and the Xvfb when it exits. Every script gets a
+# temporary folder, SESSION_TMP, removed when it exits; session_at_exit adds more to do then.
+#
+# The helpers below wait on real conditions (a window, a log line, a process end), each with a
+# time-out; a wait that runs out fails and leaves its evidence: the windows shown, their captures
+# in EVIDENCE_DIR when that is set, and the program's Wine output.
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+SESSION_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+SESSION_EXIT=()
+SESSION_TMP=$(mktemp -d /tmp/ps-tests.XXXXXX)
+chmod 755 "$SESSION_TMP"  # the unprivileged test user works in folders inside it
+SESSION_EXIT+=("rm -rf '$SESSION_TMP'")
+trap 'session_exit' EXIT
+
+session_at_exit() { SESSION_EXIT=("$*" "${SESSION_EXIT[@]}"); }
+
+session_exit() {
+  local command
+  for command in "${SESSION_EXIT[@]}"; do eval "$command" 2>/dev/null || true; done
+}
+
+say_session() { echo "wine-session: $*" >&2; }
+
+# wine_session WINE PREFIX: inside another script's session, its prefix and server serve instead.
+wine_session() {
+  WINE=$1
+  WINESERVER=$(dirname "$WINE")/wineserver
+  export WINE WINESERVER WINEPREFIX=${WINE_SESSION_PREFIX:-$2}
+  session_display || return 1
+  [[ ${WINE_SESSION_PREFIX:-} == "$WINEPREFIX" ]] && return 0
+  session_boot_prefix || return 1
+  export WINE_SESSION_PREFIX=$WINEPREFIX
+}
+
+# A display for the session: the one set when it answers, else an Xvfb of our own.
+session_display() {
+  if [[ -n ${DISPLAY:-} ]] && timeout 10 xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local number_file=$SESSION_TMP/display
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  local xvfb=$!
+  session_at_exit "kill $xvfb; wait $xvfb"
+  for _ in $(seq 100); do
+    [[ -s $number_file ]] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -s $number_file ]] || { say_session "Xvfb did not start"; return 1; }
+  export DISPLAY=:$(head -n 1 "$number_file")
+}
+
+# Starts the prefix's persistent wine server (as USER when given) and boots the prefix if it has
+# never been booted; the server is ended when this script exits.
+session_boot_prefix() {
+  local prefix=$WINEPREFIX as=()
+  if [[ -n ${1:-} ]]; then prefix=$2 as=(runuser -u "$1" --); fi
+  local env=(env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" DISPLAY="$DISPLAY")
+  "${as[@]}" mkdir -p "$prefix"
+  # A server left by an interrupted run would keep the old session's state.
+  timeout 20 "${as[@]}" "${env[@]}" "$WINESERVER" -k 2>/dev/null || true
+  if ! "${as[@]}" "${env[@]}" "$WINESERVER" -p; then say_session "no wine server for $prefix"; return 1; fi
+  session_at_exit "timeout 20 ${as[*]} env WINEPREFIX='$prefix' '$WINESERVER' -k"
+  if [[ ! -f $prefix/system.reg ]]; then
+    local start=$SECONDS
+    if ! timeout 600 "${as[@]}" "${env[@]}" "$WINE" wineboot -i >"$SESSION_TMP/wineboot.out" 2>&1; then
+      say_session "wineboot of $prefix failed or hung:"; tail -n 20 "$SESSION_TMP/wineboot.out" >&2
+      return 1
+    fi
+    say_session "booted $prefix in $((SECONDS - start)) s"
+  fi
+}
+
+# The unprivileged user the tests that need Unix permissions run as (Wine as root ignores them),
+# with a prefix and persistent server of its own for this build tree; sets TEST_USER_PREFIX.
+TEST_USER=psswitch
+session_test_user() {
+  id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
+  local home
+  home=$(getent passwd "$TEST_USER" | cut -d: -f6)
+  TEST_USER_PREFIX=$home/wineprefix-$(printf '%s' "$WINEPREFIX" | md5sum | cut -c1-12)
+  if [[ ${WINE_SESSION_USER_PREFIX:-} != "$TEST_USER_PREFIX" ]]; then
+    session_boot_prefix "$TEST_USER" "$TEST_USER_PREFIX" || return 1
+    export WINE_SESSION_USER_PREFIX=$TEST_USER_PREFIX
+  fi
+}
+
+# --- Programs ------------------------------------------------------------------------------------
+
+# start_program FOLDER [user]: starts FOLDER/PrivacySwitch.exe in the background (as the test user
+# with "user"); its Wine output goes to FOLDER/wine.out. Sets PROGRAM_PID.
+start_program() {
+  local folder=$1 as=()
+  [[ ${2:-} == user ]] && as=(runuser -u "$TEST_USER" -- env DISPLAY="$DISPLAY" WINEPREFIX="$TEST_USER_PREFIX"
+    WINEDEBUG="$WINEDEBUG" WINEDLLOVERRIDES="$WINEDLLOVERRIDES")
+  (cd / && exec "${as[@]}" "$WINE" "$folder/PrivacySwitch.exe") >"$folder/wine.out" 2>&1 &
+  PROGRAM_PID=$!
+  PROGRAM_FOLDER=$folder
+}
+
+# wait_exit PID [SECONDS]: sets EXIT_CODE to the program's exit code, or "timeout" (and ends it).
+wait_exit() {
+  local pid=$1 seconds=${2:-30}
+  EXIT_CODE=timeout
+  for _ in $(seq $((seconds * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      EXIT_CODE=$?
+      return
+    fi
+    sleep 0.1
+  done
+  evidence "the program did not end within $seconds s"
+  kill "$pid" 2>/dev/null
+}
+
+# wait_window NAME [SECONDS]: waits for a visible top-level window named exactly NAME; echoes its id.
+wait_window() {
+  local name=$1 seconds=${2:-30} id
+  for _ in $(seq $((seconds * 10))); do
+    id=$(timeout 10 xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  evidence "no window \"$name\" within $seconds s"
+  return 1
+}
+
+# wait_log FOLDER MESSAGE [SECONDS]: waits until FOLDER/record.log holds a line ending in MESSAGE.
+wait_log() {
+  local folder=$1 message=$2 seconds=${3:-30}
+  for _ in $(seq $((seconds * 10))); do
+    grep -q -- "    ${message}"$'\r'"\$" "$folder/record.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  evidence "no \"$message\" in $folder/record.log within $seconds s"
+  return 1
+}
+
+# send_key W KEY [SECONDS]: gives window W the focus and sends KEY once, then waits until W is gone.
+send_key_until_gone() {
+  local window=$1 key=$2 seconds=${3:-20} sent=
+  for _ in $(seq $((seconds * 10))); do
+    timeout 10 xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
+    if [[ -z $sent ]]; then
+      if [[ $(timeout 10 xdotool getwindowfocus 2>/dev/null) == "$window" ]]; then
+        timeout 10 xdotool key "$key" && sent=yes
+      else
+        timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
+        continue
+      fi
+    fi
+    sleep 0.1
+  done
+  evidence "window $window still there $seconds s after ${sent:+it got }$key"
+  return 1
+}
+
+# close_window W: alt+F4, as a user closes a window.
+close_window() { send_key_until_gone "$1" alt+F4; }
+
+# answer_box W: Return to a message box presses its default button.
+answer_box() { send_key_until_gone "$1" Return; }
+
+# click_at W X Y: a left click at client coordinates X Y of window W.
+click_at() { timeout 10 xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# capture_window W FILE: an X window dump of W (one window at a time: a dump of the root shows
+# Wine's windows black).
+capture_window() { timeout 20 xwd -silent -id "$1" -out "$2"; }
+
+# evidence WHAT: says what a failed wait found: the visible windows, the program's Wine output, and
+# in EVIDENCE_DIR a capture of each window.
+evidence() {
+  local what=$1 window name n=0
+  echo "EVIDENCE: $what" >&2
+  for window in $(timeout 10 xdotool search --onlyvisible --name '' 2>/dev/null); do
+    name=$(timeout 10 xdotool getwindowname "$window" 2>/dev/null)
+    echo "  window $window: \"$name\"" >&2
+    if [[ -n ${EVIDENCE_DIR:-} ]]; then
+      mkdir -p "$EVIDENCE_DIR"
+      n=$((n + 1))
+      capture_window "$window" "$EVIDENCE_DIR/evidence-$(date +%H%M%S)-$n.xwd" 2>/dev/null
+    fi
+  done
+  if [[ -n ${PROGRAM_FOLDER:-} && -s $PROGRAM_FOLDER/wine.out ]]; then
+    echo "  Wine output of $PROGRAM_FOLDER:" >&2
+    tail -n 15 "$PROGRAM_FOLDER/wine.out" | sed 's/^/    /' >&2
+  fi
+}
+
+# A Windows path for a Unix one, as Wine maps the root to Z:.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
