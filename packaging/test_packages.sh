@@ -108,7 +108,8 @@ for row in "${unpacked[@]}"; do
   start_program "$dir"
   program_pid=$PROGRAM_PID
   shown=0
-  for _ in $(seq $((start_wait * 10))); do
+  deadline=$((SECONDS + start_wait))
+  while ((SECONDS < deadline)); do
     if [[ -f $log ]] && grep -q FormShow "$log"; then
       shown=1
       break

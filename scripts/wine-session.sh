@@ -108,8 +108,9 @@ start_program() {
 # wait_exit PID [SECONDS]: sets EXIT_CODE to the program's exit code, or "timeout" (and ends it).
 wait_exit() {
   local pid=$1 seconds=${2:-30}
+  local deadline=$((SECONDS + seconds))
   EXIT_CODE=timeout
-  for _ in $(seq $((seconds * 10))); do
+  while ((SECONDS < deadline)); do
     if ! kill -0 "$pid" 2>/dev/null; then
       wait "$pid"
       EXIT_CODE=$?
@@ -124,7 +125,8 @@ wait_exit() {
 # wait_window NAME [SECONDS]: waits for a visible top-level window named exactly NAME; echoes its id.
 wait_window() {
   local name=$1 seconds=${2:-30} id
-  for _ in $(seq $((seconds * 10))); do
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
     id=$(timeout 10 xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.1
@@ -136,7 +138,8 @@ wait_window() {
 # wait_log FOLDER MESSAGE [SECONDS]: waits until FOLDER/record.log holds a line ending in MESSAGE.
 wait_log() {
   local folder=$1 message=$2 seconds=${3:-30}
-  for _ in $(seq $((seconds * 10))); do
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
     grep -q -- "    ${message}"$'\r'"\$" "$folder/record.log" 2>/dev/null && return 0
     sleep 0.1
   done
@@ -144,10 +147,11 @@ wait_log() {
   return 1
 }
 
-# send_key W KEY [SECONDS]: gives window W the focus and sends KEY once, then waits until W is gone.
+# send_key_until_gone W KEY [SECONDS]: gives window W the focus, sends KEY once, waits until W is gone.
 send_key_until_gone() {
   local window=$1 key=$2 seconds=${3:-20} sent=
-  for _ in $(seq $((seconds * 10))); do
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
     timeout 10 xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
     if [[ -z $sent ]]; then
       if [[ $(timeout 10 xdotool getwindowfocus 2>/dev/null) == "$window" ]]; then

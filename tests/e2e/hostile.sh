@@ -15,8 +15,9 @@ checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -
 # Sets MAIN_WINDOW and BOXES (the number of boxes answered).
 reach_main_window() {
   local caption=$1 seconds=${2:-60} box
+  local deadline=$((SECONDS + seconds))
   MAIN_WINDOW="" BOXES=0
-  for _ in $(seq $((seconds * 10))); do
+  while ((SECONDS < deadline)); do
     box=$(timeout 10 xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
     if [[ -n $box ]]; then
       answer_box "$box" || return 1
