@@ -68,14 +68,16 @@ session_boot_prefix() {
   timeout 20 "${as[@]}" "${env[@]}" "$WINESERVER" -k 2>/dev/null || true
   if ! "${as[@]}" "${env[@]}" "$WINESERVER" -p; then say_session "no wine server for $prefix"; return 1; fi
   session_at_exit "timeout 20 ${as[*]} env WINEPREFIX='$prefix' '$WINESERVER' -k"
-  if [[ ! -f $prefix/system.reg ]]; then
-    local start=$SECONDS
-    if ! timeout 600 "${as[@]}" "${env[@]}" "$WINE" wineboot -i >"$SESSION_TMP/wineboot.out" 2>&1; then
-      say_session "wineboot of $prefix failed or hung:"; tail -n 20 "$SESSION_TMP/wineboot.out" >&2
-      return 1
-    fi
-    say_session "booted $prefix in $((SECONDS - start)) s"
+  # Wine's own processes (services, devices) start with the first program and live as long as the
+  # server: started here, they hold this file open rather than the output pipe of a test.
+  local boot=() start=$SECONDS
+  [[ -f $prefix/system.reg ]] || boot=(-i)
+  if ! timeout 600 "${as[@]}" "${env[@]}" "$WINE" wineboot "${boot[@]}" </dev/null >"$SESSION_TMP/wineboot.out" 2>&1; then
+    say_session "wineboot ${boot[*]} of $prefix failed or hung:"; tail -n 20 "$SESSION_TMP/wineboot.out" >&2
+    return 1
   fi
+  ((${#boot[@]})) && say_session "booted $prefix in $((SECONDS - start)) s"
+  return 0
 }
 
 # The unprivileged user the tests that need Unix permissions run as (Wine as root ignores them),
