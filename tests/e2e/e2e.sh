@@ -116,7 +116,7 @@ browser_and_website_tiles() {
 
 # wait_lines FILE N: waits until FILE has N lines.
 wait_lines() {
-  for _ in $(seq 100); do [[ $(wc -l <"$1" 2>/dev/null) -ge $2 ]] && return; sleep 0.1; done
+  for _ in $(seq 100); do [[ -f $1 && $(wc -l <"$1") -ge $2 ]] && return; sleep 0.1; done
   evidence "$1 has fewer than $2 lines after 10 s"
 }
 
