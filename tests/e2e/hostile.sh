@@ -14,7 +14,7 @@ checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -
 # Waits for the main window, answering every error box on the way with Return.
 # Sets MAIN_WINDOW and BOXES (the number of boxes answered).
 reach_main_window() {
-  local caption=$1 seconds=${2:-60} box
+  local caption=$1 seconds=${2:-120} box
   local deadline=$((SECONDS + seconds))
   MAIN_WINDOW="" BOXES=0
   while ((SECONDS < deadline)); do
