@@ -2,20 +2,17 @@
 # End to end in folders whose names the ANSI code page (1252 here) cannot spell: each start finds its
 # Data.ini, writes its log beside the executable and shows no box. The log's path line stays as the
 # ANSI calls spell it, as every existing log has it.
-# Usage: unicode.sh PATH/TO/PrivacySwitch.exe [WINEPREFIX]
+# Usage: unicode.sh WINE PATH/TO/PrivacySwitch.exe
 set -uo pipefail
-EXE=$(realpath "$1")
+WINE=$1 EXE=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 export LANG=C.UTF-8
 unset LC_ALL
-made=()
-trap 'rm -rf "${made[@]}"' EXIT
 
 # start_in_folder NAME ANSI_SPELLING: a start in a folder NAME inside a fresh folder.
 start_in_folder() {
   local name=$1 ansi=$2 base folder window path_line
-  base=$(mktemp -d /tmp/ps-e2e.XXXXXX)
-  made+=("$base")
+  base=$(mktemp -d "$SESSION_TMP/unicode.XXXXXX")
   folder="$base/$name"
   mkdir "$folder"
   cp "$EXE" "$folder/PrivacySwitch.exe"
@@ -24,12 +21,12 @@ start_in_folder() {
   start_program "$folder"
   if ! window=$(wait_window "Orlith"); then
     fail "$name: no window captioned Orlith (the edition the cycle wrote)"
-    [[ -n "$(xdotool search --name '^Error$' 2>/dev/null)" ]] && fail "$name: an error box is shown"
+    [[ -n "$(timeout 10 xdotool search --name '^Error$' 2>/dev/null)" ]] && fail "$name: an error box is shown"
     kill "$PROGRAM_PID" 2>/dev/null
     return
   fi
   wait_log "$folder" FormShow || fail "$name: FormShow not logged beside the executable"
-  [[ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "$name: an error box is shown"
+  [[ -z "$(timeout 10 xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "$name: an error box is shown"
   grep -q $'^SoftIdFrom=51001003\r$' "$folder/Debug.ini" || fail "$name: Debug.ini not advanced"
   [[ ! -e "$folder/Data.ini.tmp" && ! -e "$folder/Debug.ini.tmp" ]] || fail "$name: a temporary file was left"
   path_line=$(log_messages "$folder" | grep -a '^Software Path: ')
@@ -40,7 +37,7 @@ start_in_folder() {
   [[ $EXIT_CODE == 0 ]] || fail "$name: exit code $EXIT_CODE"
 }
 
-use_own_wine_prefix "${2:-$(dirname "$EXE")/wineprefix-e2e}"
+wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 scenario "Latin letters outside 1252" start_in_folder "Łukasz Dvořák" $'Lukasz Dvor\xe1k'
 scenario "Cyrillic" start_in_folder "Программы" "?????????"
 scenario "CJK" start_in_folder "工具 ツール" "?? ???"
