@@ -55,6 +55,42 @@ ScopedBitmap Stretched(HBITMAP source, SIZE sourceSize, SIZE size, int mode)
     return result;
 }
 
+// An 8-bit resource bitmap (the art is 8-bit RLE) as an 8-bit DIB section: a quarter of the memory of
+// the screen-format bitmap LoadImage makes of it, painted in the same colours. Any other bitmap is
+// left to LoadImage.
+ScopedBitmap LoadArt(HINSTANCE instance, int resource)
+{
+    const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), RT_BITMAP);
+    const HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+    const auto* packed = loaded ? static_cast<const BITMAPINFO*>(LockResource(loaded)) : nullptr;
+    if (!packed) return ScopedBitmap{};
+    const BITMAPINFOHEADER& header = packed->bmiHeader;
+    const bool eightBit = header.biSize == sizeof header && header.biBitCount == 8 && header.biHeight > 0 &&
+                          header.biClrUsed <= 256 && (header.biCompression == BI_RGB || header.biCompression == BI_RLE8);
+    const DWORD colors = header.biClrUsed ? header.biClrUsed : 256;
+    if (!eightBit || SizeofResource(instance, found) < sizeof header + colors * sizeof(RGBQUAD)) {
+        return ScopedBitmap(static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, 0)));
+    }
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[256];
+    } plain{};
+    plain.header = header;
+    plain.header.biCompression = BI_RGB;
+    plain.header.biSizeImage = 0;
+    std::copy_n(packed->bmiColors, colors, plain.colors);
+    void* pixels = nullptr;
+    ScopedBitmap section(
+        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&plain), DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (!section.Get()) return ScopedBitmap{};
+    // SetDIBits decodes the RLE into the section's pixels.
+    ScopedWindowDc screen(nullptr);
+    const auto* bits = reinterpret_cast<const BYTE*>(packed->bmiColors + colors);
+    if (SetDIBits(screen.Get(), section.Get(), 0, header.biHeight, bits, packed, DIB_RGB_COLORS) != header.biHeight)
+        return ScopedBitmap{};
+    return section;
+}
+
 }  // namespace
 
 void Bevel::Layout(HINSTANCE, const Scale& scale)
@@ -84,16 +120,16 @@ Picture::Picture(const PictureSettings& settings)
 {
 }
 
-// Loads the art made for the nearest scale and brings it to the exact device size. Without
-// LR_CREATEDIBSECTION, LoadImage gives a bitmap in the screen's format, decoding the RLE8 art.
+// Loads the art made for the nearest scale and brings it to the exact device size. A picture with a
+// key colour is kept in the screen's format, where the mask's raster operations act on colours
+// rather than on palette indices.
 void Picture::Layout(HINSTANCE instance, const Scale& scale)
 {
     bounds_ = scale(design_);
     if (loadedDpi_ == scale.dpi) return;
     loadedDpi_ = scale.dpi;
     const int index = ArtScaleIndexFor(scale.dpi);
-    ScopedBitmap art(static_cast<HBITMAP>(
-        LoadImageA(instance, MAKEINTRESOURCEA(bitmapResource_ + index * kArtScaleStep), IMAGE_BITMAP, 0, 0, 0)));
+    ScopedBitmap art = LoadArt(instance, bitmapResource_ + index * kArtScaleStep);
     const SIZE artSize = SizeOf(art.Get());
     const SIZE size{MulDiv(artSize.cx, scale.dpi, kArtScaleDpi[index]), MulDiv(artSize.cy, scale.dpi, kArtScaleDpi[index])};
     bitmapSize_ = size;
@@ -110,8 +146,12 @@ void Picture::Layout(HINSTANCE instance, const Scale& scale)
         key = GetPixel(dc.Get(), 0, artSize.cy - 1);
     }
     if (size.cx == artSize.cx && size.cy == artSize.cy) {
-        bitmap_ = std::move(art);
-        if (transparent_) PrepareTransparency(bitmap_.Get(), key);
+        if (!transparent_) {
+            bitmap_ = std::move(art);
+            return;
+        }
+        bitmap_ = Stretched(art.Get(), artSize, size, COLORONCOLOR);
+        PrepareTransparency(bitmap_.Get(), key);
         return;
     }
     bitmap_ = Stretched(art.Get(), artSize, size, HALFTONE);
