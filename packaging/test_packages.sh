@@ -108,7 +108,7 @@ for row in "${unpacked[@]}"; do
   start_program "$dir"
   program_pid=$PROGRAM_PID
   shown=0
-  deadline=$((SECONDS + start_wait))
+  deadline=$(session_deadline "$start_wait")
   while ((SECONDS < deadline)); do
     if [[ -f $log ]] && grep -q FormShow "$log"; then
       shown=1

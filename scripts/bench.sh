@@ -4,7 +4,8 @@
 # written to build/bench/results.md.
 #
 # Own build trees: build/bench-native (Release, no sanitizers), build/bench-win64 (with a Wine
-# prefix of its own), build/bench-win32 when build/win32 has no current PrivacySwitch.exe. The big
+# prefix of its own), build/bench-win32 (the PE32 start-up, run under wine32 in the 32-bit VM of
+# scripts/vm.sh, and the program's size when build/win32 has no current PrivacySwitch.exe). The big
 # logs are made once under build/bench/ and deleted at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -161,6 +162,15 @@ else
   echo "bench: the start-up programs printed no peak working set" >&2
   exit 1
 fi
+
+# 5b. The same start-up for the PE32 users get, under wine32 in the 32-bit VM (scripts/vm.sh), beside
+# an i686 build of the minimal window in the same boot. Emulated: compare the ratio, not the times.
+say "start-up of the PE32 in the VM"
+built cmake --preset win32 -B build/bench-win32 -DPRIVACY_BENCH=ON -DBUILD_TESTING=OFF
+built cmake --build build/bench-win32 -j2 --target PrivacySwitchBench MinimalWindow
+rm -f build/bench-win32/bench/startup/record.log
+scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh build/bench-win32/bench/startup \
+  -- build/bench-win32/bench/startup | collect
 
 # 6. The size of the program users get, with all its art.
 bytes=$(stat -c %s "$program32")

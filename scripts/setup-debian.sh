@@ -14,6 +14,7 @@ packages=(
   osslsigncode openssl   # Authenticode signing of the packages; the tests' throw-away certificate
   python3           # generates the hostile and over-the-limit files of the end-to-end tests
   imagemagick librsvg2-bin   # the screenshots (scripts/screenshots.sh) and the artwork (ui/art/render.sh)
+  qemu-system-x86 mmdebstrap cpio   # the 32-bit VM that runs the PE32 under wine32 (scripts/vm.sh)
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every preset and passes every test: the native core with sanitizers and its fuzzers on
 # their seeds, the 64-bit Windows build under wine64 (in-process, end to end, hostile inputs,
-# several copies at once), the 32-bit build's executable checks, and the release packages (signed,
-# reproducible, checksummed). Each stage's wall time is printed at the end.
+# several copies at once), the 32-bit build's executable checks, the release packages (signed,
+# reproducible, checksummed), and the 32-bit build's suites under wine32 in a VM. Each stage's wall
+# time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 stages=()
@@ -32,3 +33,7 @@ stage "win32 checks" ctest --preset win32
 stage "release packages" packaging/test_release.sh build/packages-signed
 stage "release packages under wine64" packaging/test_packages.sh build/packages-signed "$WINE" \
   build/packages-signed/PrivacySwitch-win64.exe
+# The 32-bit program users get, under wine32 in a 32-bit-capable VM (this kernel runs no 32-bit
+# code): its in-process tests, end to end, hostile inputs, several copies, the packages' programs.
+stage "32-bit VM image" scripts/vm.sh image
+stage "win32 tests in the 32-bit VM" scripts/vm-tests.sh build/packages-signed

@@ -96,6 +96,11 @@ session_test_user() {
 
 # --- Programs ------------------------------------------------------------------------------------
 
+# Every wait's time-out is multiplied by SESSION_TIME_SCALE (default 1): the 32-bit VM emulates its
+# processor in software and is several times slower. A time-out only tells a hang from a slow start.
+SESSION_TIME_SCALE=${SESSION_TIME_SCALE:-1}
+session_deadline() { echo $((SECONDS + $1 * SESSION_TIME_SCALE)); }
+
 # start_program FOLDER [user]: starts FOLDER/PrivacySwitch.exe in the background (as the test user
 # with "user"); its Wine output goes to FOLDER/wine.out. Sets PROGRAM_PID.
 start_program() {
@@ -110,7 +115,8 @@ start_program() {
 # wait_exit PID [SECONDS]: sets EXIT_CODE to the program's exit code, or "timeout" (and ends it).
 wait_exit() {
   local pid=$1 seconds=${2:-30}
-  local deadline=$((SECONDS + seconds))
+  local deadline
+  deadline=$(session_deadline "$seconds")
   EXIT_CODE=timeout
   while ((SECONDS < deadline)); do
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -120,44 +126,60 @@ wait_exit() {
     fi
     sleep 0.1
   done
-  evidence "the program did not end within $seconds s"
+  evidence "the program did not end within $((seconds * SESSION_TIME_SCALE)) s"
   kill "$pid" 2>/dev/null
 }
 
 # wait_window NAME [SECONDS]: waits for a visible top-level window named exactly NAME; echoes its id.
 wait_window() {
   local name=$1 seconds=${2:-30} id
-  local deadline=$((SECONDS + seconds))
+  local deadline
+  deadline=$(session_deadline "$seconds")
   while ((SECONDS < deadline)); do
     id=$(timeout 10 xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1)
     [[ -n $id ]] && { echo "$id"; return 0; }
     sleep 0.1
   done
-  evidence "no window \"$name\" within $seconds s"
+  evidence "no window \"$name\" within $((seconds * SESSION_TIME_SCALE)) s"
   return 1
 }
 
 # wait_log FOLDER MESSAGE [SECONDS]: waits until FOLDER/record.log holds a line ending in MESSAGE.
 wait_log() {
   local folder=$1 message=$2 seconds=${3:-30}
-  local deadline=$((SECONDS + seconds))
+  local deadline
+  deadline=$(session_deadline "$seconds")
   while ((SECONDS < deadline)); do
     grep -q -- "    ${message}"$'\r'"\$" "$folder/record.log" 2>/dev/null && return 0
     sleep 0.1
   done
-  evidence "no \"$message\" in $folder/record.log within $seconds s"
+  evidence "no \"$message\" in $folder/record.log within $((seconds * SESSION_TIME_SCALE)) s"
   return 1
 }
 
-# send_key_until_gone W KEY [SECONDS]: gives window W the focus, sends KEY once, waits until W is gone.
+# window_shown W: W exists and is mapped (a closed dialog that its program keeps is only hidden).
+window_shown() { timeout 10 xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# send_key_until_gone W KEY [SECONDS]: gives window W the focus, sends KEY once, waits until W is
+# gone or hidden.
+#
+# Under an emulated processor (the 32-bit VM), Wine can take a key before it has taken the focus it
+# was just given, and drops it. There SESSION_KEY_RESEND_AFTER (seconds) is set: a window still
+# there that long after its key gets the focus and the key once more, and the output says so. On
+# the host it is unset, and a key is sent only once.
 send_key_until_gone() {
-  local window=$1 key=$2 seconds=${3:-20} sent=
-  local deadline=$((SECONDS + seconds))
+  local window=$1 key=$2 seconds=${3:-20} sent_at= sends=0
+  local deadline
+  deadline=$(session_deadline "$seconds")
   while ((SECONDS < deadline)); do
-    timeout 10 xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
-    if [[ -z $sent ]]; then
+    window_shown "$window" || return 0
+    if [[ -n $sent_at && -n ${SESSION_KEY_RESEND_AFTER:-} ]] && ((SECONDS - sent_at >= SESSION_KEY_RESEND_AFTER)); then
+      say_session "window $window still there ${SESSION_KEY_RESEND_AFTER} s after $key: sending it again"
+      sent_at=
+    fi
+    if [[ -z $sent_at ]]; then
       if [[ $(timeout 10 xdotool getwindowfocus 2>/dev/null) == "$window" ]]; then
-        timeout 10 xdotool key "$key" && sent=yes
+        timeout 10 xdotool key "$key" && sent_at=$SECONDS sends=$((sends + 1))
       else
         timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
         continue
@@ -165,7 +187,7 @@ send_key_until_gone() {
     fi
     sleep 0.1
   done
-  evidence "window $window still there $seconds s after ${sent:+it got }$key"
+  evidence "window $window still there $((seconds * SESSION_TIME_SCALE)) s after $key, sent $sends time(s)"
   return 1
 }
 

@@ -15,7 +15,8 @@ checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -
 # Sets MAIN_WINDOW and BOXES (the number of boxes answered).
 reach_main_window() {
   local caption=$1 seconds=${2:-120} box
-  local deadline=$((SECONDS + seconds))
+  local deadline
+  deadline=$(session_deadline "$seconds")
   MAIN_WINDOW="" BOXES=0
   while ((SECONDS < deadline)); do
     box=$(timeout 10 xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
@@ -28,7 +29,7 @@ reach_main_window() {
     [[ -n $MAIN_WINDOW ]] && return 0
     sleep 0.1
   done
-  evidence "no main window \"$caption\" within $seconds s ($BOXES box(es) answered)"
+  evidence "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($BOXES box(es) answered)"
   return 1
 }
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Inside the 32-bit VM (scripts/vm.sh): the PE32 program's start-up to its main window shown and
+# painted against the i686 minimal window, whole processes under wine32, the two alternating in one
+# boot, in a Wine desktop kept open as bench.sh does under wine64. Prints one ROW line for its table.
+# Usage: startup32.sh FOLDER [RUNS]   (FOLDER: PrivacySwitchBench.exe and MinimalWindow.exe)
+set -uo pipefail
+cd /job
+folder=$1 runs=${2:-11} warmups=2
+source scripts/wine-session.sh
+wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
+"$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+"$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+"$WINE" explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
+wait_window "Default - Wine desktop" 120 >/dev/null || exit 1
+
+run_timed() { # prints the wall time of one run in microseconds
+  local start=$EPOCHREALTIME
+  timeout 120 "$WINE" "$1" >/dev/null 2>&1 || { echo "startup32: $1 did not end by itself" >&2; exit 1; }
+  local end=$EPOCHREALTIME
+  echo $(((${end/./} - ${start/./})))
+}
+ours=() floor=()
+for ((i = 0; i < warmups + runs; i++)); do
+  if ((i % 2)); then
+    a=$(run_timed "$folder/PrivacySwitchBench.exe") || exit 1
+    b=$(run_timed "$folder/MinimalWindow.exe") || exit 1
+  else
+    b=$(run_timed "$folder/MinimalWindow.exe") || exit 1
+    a=$(run_timed "$folder/PrivacySwitchBench.exe") || exit 1
+  fi
+  ((i < warmups)) && continue
+  ours+=("$a") floor+=("$b")
+done
+shown=$(grep -c 'FormShow' "$folder/record.log" || true)
+((shown == warmups + runs)) || { echo "startup32: the main window was shown $shown times in $((warmups + runs)) runs" >&2; exit 1; }
+grep -m1 'Total Physical Memory' "$folder/record.log" | tr -d '\r' >&2
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+awk -v a="$(median "${ours[@]}")" -v b="$(median "${floor[@]}")" -v n="$runs" 'BEGIN {
+  r = a / b
+  printf "ROW\tStart-up of the PE32 to the main window shown (wine32 in the VM, emulated, process, %d runs)\t%.0f ms\tminimal window (i686): %.0f ms\t%.2fx\t<= 1.05x\t%s\n",
+    n, a / 1000, b / 1000, r, (r <= 1.05) ? "yes" : "NO"
+}'

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# A 32-bit-capable Linux virtual machine for the tests of the PE32 build: this machine's kernel runs
+# no 32-bit code, so wine32 runs in a qemu guest (software emulation) of Debian with wine32.
+#
+#   scripts/vm.sh image                        builds the image under build/vm/ when it is missing or
+#                                              its package list changed
+#   scripts/vm.sh run [options] SCRIPT [PATH...] [-- ARGUMENT...]
+#       boots the image, runs SCRIPT (bash) with the ARGUMENTs inside in /job, with each PATH (a file
+#       or folder of the repository) at the same relative path under /job, and brings back its exit
+#       code, its output and what it left in /job/out (logs, window captures) into the results folder.
+#       --out DIR      results folder (default build/vm/results; emptied first)
+#       --timeout S    seconds before the VM is ended (default 1800); a time-out fails with exit 124
+#
+# The image is a root file system that the kernel takes as its initramfs (an uncompressed newc cpio,
+# which the emulated kernel unpacks in seconds; a compressed one takes minutes). Each run appends a
+# second small cpio with /init and the job. The guest's console (ttyS0) goes to console.log as it
+# runs; the results come back as base64 over a second serial port (ttyS1).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+vm=$root/build/vm
+
+# What the guest has: wine32 with the tools the end-to-end scripts use. Recommends stay out.
+guest_packages=(
+  wine32:i386 libwine:i386
+  xvfb xdotool x11-utils x11-apps
+  busybox-static passwd python3 unzip procps
+)
+guest_memory=6144
+# TCG with one host thread per virtual CPU; qemu64, since Wine's 32-bit code met a kernel oops at
+# an iret under TCG with -cpu max.
+qemu_machine=(-accel tcg,thread=multi -cpu qemu64 -smp 2 -m "$guest_memory" -no-reboot -nodefaults -display none)
+
+say() { echo "vm: $*" >&2; }
+
+# The kernel package that linux-image-amd64 stands for (IA32_EMULATION=y in Debian's builds).
+kernel_package() {
+  apt-cache show --no-all-versions linux-image-amd64 | sed -n 's/^Depends: \(linux-image-[^ ,]*\).*/\1/p' | head -n 1
+}
+
+# What the cached image is made of: when this changes, the image is made anew. (The guest's /init
+# is written at every run, so a change there costs nothing.) Raise the layout number when
+# build_image changes what it makes.
+image_recipe() {
+  printf '%s\n' "layout: 3" "packages: ${guest_packages[*]}" "kernel: $(kernel_package)"
+}
+
+build_image() {
+  local recipe=$1 kernel sources=() stage=$vm/rootfs new=$vm/image.new
+  kernel=$(kernel_package)
+  [[ -n $kernel ]] || { say "no linux-image-amd64 in the package lists (apt-get update?)"; return 1; }
+  rm -rf "$new" "$stage" "$vm/kernel"
+  mkdir -p "$vm/kernel" "$new"
+  say "kernel $kernel"
+  (cd "$vm/kernel" && apt-get download -q -o APT::Sandbox::User=root "$kernel" >/dev/null && dpkg-deb -x ./*.deb unpacked)
+  cp "$vm/kernel"/unpacked/boot/vmlinuz-* "$new/vmlinuz"
+  # The host's own sources (its mirror, updates and security), so the guest's Wine matches the host's.
+  [[ -f /etc/apt/sources.list.d/debian.sources ]] && sources=(/etc/apt/sources.list.d/debian.sources)
+  say "root file system: ${guest_packages[*]}"
+  mmdebstrap --mode=root --variant=apt --architectures=amd64,i386 --include="$(IFS=,; echo "${guest_packages[*]}")" \
+    --dpkgopt=force-unsafe-io \
+    --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
+    --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
+    --customize-hook='rm -rf "$1"/var/lib/apt/lists/* "$1"/var/cache/apt/*' \
+    bookworm "$stage" "${sources[@]}" </dev/null >"$vm/mmdebstrap.log" 2>&1 ||
+    { tail -n 20 "$vm/mmdebstrap.log" >&2; say "mmdebstrap failed (log: $vm/mmdebstrap.log)"; return 1; }
+  (cd "$stage" && find . -print0 | LC_ALL=C sort -z | cpio --null --quiet -o -H newc) >"$new/rootfs.cpio"
+  printf '%s' "$recipe" >"$new/recipe"
+  rm -rf "$stage" "$vm/kernel" "$vm/image"
+  mv "$new" "$vm/image"
+  say "image: $(du -sh "$vm/image/rootfs.cpio" | cut -f1) root file system"
+}
+
+ensure_image() {
+  local recipe
+  recipe=$(image_recipe)
+  if [[ -f $vm/image/rootfs.cpio && -f $vm/image/vmlinuz && "$(cat "$vm/image/recipe" 2>/dev/null)" == "$recipe" ]]; then
+    return 0
+  fi
+  local start=$SECONDS
+  build_image "$recipe"
+  say "image built in $((SECONDS - start)) s"
+}
+
+# The guest's first process: mounts what Wine and X need, runs the job with its output on the
+# console, sends /job/out back over ttyS1 and powers off.
+write_init() {
+  cat >"$1" <<'INIT'
+#!/bin/bash
+b=/bin/busybox
+$b mount -t proc proc /proc
+$b mount -t sysfs sysfs /sys
+$b mount -t devtmpfs devtmpfs /dev
+$b mkdir -p /dev/shm /dev/pts
+$b mount -t tmpfs tmpfs /dev/shm
+$b mount -t devpts devpts /dev/pts
+# What udev would make: the process substitutions of bash need /dev/fd.
+$b ln -s /proc/self/fd /dev/fd
+$b ln -s /proc/self/fd/0 /dev/stdin
+$b ln -s /proc/self/fd/1 /dev/stdout
+$b ln -s /proc/self/fd/2 /dev/stderr
+$b mount -t tmpfs -o mode=1777 tmpfs /tmp
+$b ip link set lo up
+$b hostname guest
+exec </dev/null >/dev/ttyS0 2>&1
+export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb
+echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs"
+mkdir -p /job/out
+cd /job
+mapfile -t arguments </job/arguments
+bash ./job.sh "${arguments[@]}" 2>&1 | tee /job/out/job.log
+code=${PIPESTATUS[0]}
+echo "guest: job ended with exit code $code after $(cut -d' ' -f1 /proc/uptime) s"
+$b stty -F /dev/ttyS1 raw -echo
+{ echo "RESULTS-BEGIN $code"; tar -C /job/out -czf - . | base64 -w 76; echo "RESULTS-END"; } >/dev/ttyS1
+$b sync
+$b poweroff -f
+INIT
+  chmod 755 "$1"
+}
+
+run_job() {
+  local out=$vm/results timeout=1800
+  while [[ $# -gt 0 ]]; do
+    case $1 in
+      --out) out=$2; shift 2 ;;
+      --timeout) timeout=$2; shift 2 ;;
+      *) break ;;
+    esac
+  done
+  [[ $# -ge 1 ]] || { echo "usage: $0 run [--out DIR] [--timeout S] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; return 64; }
+  local script=$1
+  shift
+  ensure_image
+
+  local work
+  work=$(mktemp -d "$vm/run.XXXXXX")
+  trap 'rm -rf "$work"' RETURN
+  mkdir -p "$work/stage/job"
+  write_init "$work/stage/init"
+  cp "$script" "$work/stage/job/job.sh"
+  local path paths=()
+  while [[ $# -gt 0 && $1 != -- ]]; do paths+=("$1"); shift; done
+  [[ ${1:-} == -- ]] && shift
+  printf '%s\n' "$@" >"$work/stage/job/arguments"
+  for path in "${paths[@]}"; do
+    [[ -e $root/$path ]] || { say "no $path to hand to the guest"; return 1; }
+    mkdir -p "$work/stage/job/$(dirname "$path")"
+    cp -a "$root/$path" "$work/stage/job/$path"
+  done
+  (cd "$work/stage" && find . -print0 | LC_ALL=C sort -z | cpio --null --quiet -o -H newc) >"$work/job.cpio"
+  cat "$vm/image/rootfs.cpio" "$work/job.cpio" >"$work/initrd"
+
+  rm -rf "$out"
+  mkdir -p "$out"
+  local start=$SECONDS code=0
+  say "booting (console: $out/console.log, time-out ${timeout} s)"
+  timeout --kill-after=10 "$timeout" qemu-system-x86_64 "${qemu_machine[@]}" \
+    -kernel "$vm/image/vmlinuz" -initrd "$work/initrd" \
+    -append "console=ttyS0 quiet panic=-1 rdinit=/init" \
+    -serial "file:$out/console.log" -serial "file:$work/results.txt" </dev/null || code=$?
+  local elapsed=$((SECONDS - start))
+  if ((code == 124 || code == 137)); then
+    say "TIME-OUT: the VM was ended after $timeout s; the job had not finished. Last console lines:"
+    tail -n 30 "$out/console.log" >&2
+    return 124
+  fi
+  if ((code != 0)); then
+    say "qemu failed with exit code $code after $elapsed s"
+    tail -n 30 "$out/console.log" >&2
+    return 1
+  fi
+  if ! grep -q '^RESULTS-END' "$work/results.txt"; then
+    say "the guest powered off without its results after $elapsed s. Last console lines:"
+    tail -n 30 "$out/console.log" >&2
+    return 1
+  fi
+  local guest_code
+  guest_code=$(sed -n 's/^RESULTS-BEGIN \([0-9]*\).*/\1/p' "$work/results.txt")
+  sed -n '/^RESULTS-BEGIN/,/^RESULTS-END/{/^RESULTS-/d;p}' "$work/results.txt" | tr -d '\r' | base64 -d | tar -C "$out" -xzf -
+  # Window captures come back as X window dumps; PNGs where ImageMagick is at hand.
+  if command -v convert >/dev/null; then
+    local dump
+    for dump in "$out"/*.xwd; do
+      [[ -e $dump ]] && convert "xwd:$dump" "${dump%.xwd}.png" 2>/dev/null && rm -f "$dump"
+    done
+  fi
+  # The job's own output, for whoever runs this to read or collect.
+  tr -d '\r' <"$out/job.log"
+  say "the job ended with exit code $guest_code; VM wall time $elapsed s; results in $out"
+  return "$guest_code"
+}
+
+case ${1:-} in
+  image) ensure_image ;;
+  run) shift; run_job "$@" ;;
+  *) echo "usage: $0 image | run [--out DIR] [--timeout S] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; exit 64 ;;
+esac

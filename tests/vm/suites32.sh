@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Inside the 32-bit VM (scripts/vm.sh): the PE32 build's suites under wine32, in one Wine session,
+# each with its output in out/SUITE.log, and captures of the main window and the About dialog.
+# The job folder holds the files scripts/vm-tests.sh hands over, at their paths in the repository.
+# Usage: suites32.sh PACKAGES_FOLDER TREE [SUITE...]   (TREE: build/win32; SUITEs: only those)
+set -uo pipefail
+cd /job
+packages=$1
+tree=$2
+only=" ${*:3} "
+export EVIDENCE_DIR=/job/out
+# The processor is emulated: every wait may take several times as long as on the host.
+export SESSION_TIME_SCALE=${SESSION_TIME_SCALE:-5} SESSION_KEY_RESEND_AFTER=${SESSION_KEY_RESEND_AFTER:-5}
+source scripts/wine-session.sh
+
+boot_start=$SECONDS
+wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
+session_test_user || exit 1
+echo "guest: Wine session (two prefixes booted) in $((SECONDS - boot_start)) s"
+
+failed=()
+suite() {
+  local name=$1 start=$SECONDS code
+  shift
+  [[ $only == "  " || $only == *" $name "* ]] || return 0
+  "$@" >"out/$name.log" 2>&1
+  code=$?
+  printf 'guest: %-26s %s (%d s)\n' "$name" "$( ((code == 0)) && echo passed || echo "FAILED with exit code $code")" \
+    $((SECONDS - start))
+  if ((code != 0)); then
+    failed+=("$name")
+    tail -n 30 "out/$name.log" | sed 's/^/    /'
+  fi
+}
+
+# What a user sees: the main window, then the About dialog its tile opens.
+look() {
+  local folder=$SESSION_TMP/look window about
+  mkdir "$folder"
+  cp "$tree/PrivacySwitch.exe" "$folder/"
+  start_program "$folder"
+  window=$(wait_window Vantrel) || return 1
+  wait_log "$folder" FormShow || return 1
+  capture_window "$window" out/main.xwd
+  click_at "$window" 576 64
+  about=$(wait_window About) || return 1
+  capture_window "$about" out/about.xwd
+  close_window "$about" && close_window "$window" || return 1
+  wait_exit "$PROGRAM_PID"
+  cp "$folder/record.log" out/look-record.log
+  grep -E 'Memory|OS Version' "$folder/record.log" | tr -d '\r'
+  [[ $EXIT_CODE == 0 ]]
+}
+
+suite core_tests "$WINE" "$tree/tests/core_tests.exe"
+suite core_tests_german_locale env LC_ALL=de_DE.UTF-8 EXPECT_DATE_SEPARATOR=. \
+  "$WINE" "$tree/tests/core_tests.exe" --gtest_filter='LogLine.*'
+suite ui_tests "$WINE" "$tree/tests/ui_tests.exe"
+suite dll_search_tests "$WINE" "$tree/tests/dll_search_tests.exe"
+suite edition_tool bash tools/EditionTool/test_edition_tool.sh "$WINE" "$tree/tools/EditionTool.exe"
+suite look look
+suite end_to_end bash tests/e2e/e2e.sh "$WINE" "$tree/PrivacySwitch.exe"
+suite hostile_inputs bash tests/e2e/hostile.sh "$WINE" "$tree/PrivacySwitch.exe" "$tree/tests/HoldFile.exe"
+suite concurrent_log bash tests/concurrency/concurrent_log.sh "$WINE" "$tree/tests/LogWriter.exe"
+suite release_packages bash packaging/test_packages.sh "$packages" "$WINE"
+
+if ((${#failed[@]})); then
+  echo "guest: failed: ${failed[*]}"
+  exit 1
+fi
+echo "guest: every suite passed"
