@@ -162,24 +162,15 @@ window_shown() { timeout 10 xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: 
 
 # send_key_until_gone W KEY [SECONDS]: gives window W the focus, sends KEY once, waits until W is
 # gone or hidden.
-#
-# Under an emulated processor (the 32-bit VM), Wine can take a key before it has taken the focus it
-# was just given, and drops it. There SESSION_KEY_RESEND_AFTER (seconds) is set: a window still
-# there that long after its key gets the focus and the key once more, and the output says so. On
-# the host it is unset, and a key is sent only once.
 send_key_until_gone() {
-  local window=$1 key=$2 seconds=${3:-20} sent_at= sends=0
+  local window=$1 key=$2 seconds=${3:-20} sent=
   local deadline
   deadline=$(session_deadline "$seconds")
   while ((SECONDS < deadline)); do
     window_shown "$window" || return 0
-    if [[ -n $sent_at && -n ${SESSION_KEY_RESEND_AFTER:-} ]] && ((SECONDS - sent_at >= SESSION_KEY_RESEND_AFTER)); then
-      say_session "window $window still there ${SESSION_KEY_RESEND_AFTER} s after $key: sending it again"
-      sent_at=
-    fi
-    if [[ -z $sent_at ]]; then
+    if [[ -z $sent ]]; then
       if [[ $(timeout 10 xdotool getwindowfocus 2>/dev/null) == "$window" ]]; then
-        timeout 10 xdotool key "$key" && sent_at=$SECONDS sends=$((sends + 1))
+        timeout 10 xdotool key "$key" && sent=yes
       else
         timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
         continue
@@ -187,7 +178,7 @@ send_key_until_gone() {
     fi
     sleep 0.1
   done
-  evidence "window $window still there $((seconds * SESSION_TIME_SCALE)) s after $key, sent $sends time(s)"
+  evidence "window $window still there $((seconds * SESSION_TIME_SCALE)) s after ${sent:+it got }$key"
   return 1
 }
 

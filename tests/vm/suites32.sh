@@ -10,7 +10,7 @@ tree=$2
 only=" ${*:3} "
 export EVIDENCE_DIR=/job/out
 # The processor is emulated: every wait may take several times as long as on the host.
-export SESSION_TIME_SCALE=${SESSION_TIME_SCALE:-5} SESSION_KEY_RESEND_AFTER=${SESSION_KEY_RESEND_AFTER:-5}
+export SESSION_TIME_SCALE=${SESSION_TIME_SCALE:-5}
 source scripts/wine-session.sh
 
 boot_start=$SECONDS
