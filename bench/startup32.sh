@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # Inside the 32-bit VM (scripts/vm.sh): the PE32 program's start-up to its main window shown and
 # painted against the i686 minimal window, whole processes under wine32, the two alternating in one
-# boot, in a Wine desktop kept open as bench.sh does under wine64. Prints one ROW line for its table.
+# boot, with the desktop's process kept running as bench.sh does under wine64. Prints one ROW line
+# for its table.
 # Usage: startup32.sh FOLDER [RUNS]   (FOLDER: PrivacySwitchBench.exe and MinimalWindow.exe)
 set -uo pipefail
 cd /job
 folder=$1 runs=${2:-11} warmups=2
 source scripts/wine-session.sh
+# The session's boot starts the desktop's process (explorer), which lives as long as the session's
+# wine server: no run starts it anew, as on Windows.
 wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
-"$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-"$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-"$WINE" explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
-wait_window "Default - Wine desktop" 120 >/dev/null || exit 1
 
 run_timed() { # prints the wall time of one run in microseconds
   local start=$EPOCHREALTIME
