@@ -55,6 +55,12 @@ ScopedBitmap Stretched(HBITMAP source, SIZE sourceSize, SIZE size, int mode)
     return result;
 }
 
+// Without LR_CREATEDIBSECTION, LoadImage gives a bitmap in the screen's format, decoding the RLE8 art.
+ScopedBitmap LoadInScreenFormat(HINSTANCE instance, int resource)
+{
+    return ScopedBitmap(static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, 0)));
+}
+
 // An 8-bit resource bitmap (the art is 8-bit RLE) as an 8-bit DIB section: a quarter of the memory of
 // the screen-format bitmap LoadImage makes of it, painted in the same colours. Any other bitmap is
 // left to LoadImage.
@@ -68,9 +74,8 @@ ScopedBitmap LoadArt(HINSTANCE instance, int resource)
     const bool eightBit = header.biSize == sizeof header && header.biBitCount == 8 && header.biHeight > 0 &&
                           header.biClrUsed <= 256 && (header.biCompression == BI_RGB || header.biCompression == BI_RLE8);
     const DWORD colors = header.biClrUsed ? header.biClrUsed : 256;
-    if (!eightBit || SizeofResource(instance, found) < sizeof header + colors * sizeof(RGBQUAD)) {
-        return ScopedBitmap(static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, 0)));
-    }
+    if (!eightBit || SizeofResource(instance, found) < sizeof header + colors * sizeof(RGBQUAD))
+        return LoadInScreenFormat(instance, resource);
     struct {
         BITMAPINFOHEADER header;
         RGBQUAD colors[256];
@@ -129,7 +134,8 @@ void Picture::Layout(HINSTANCE instance, const Scale& scale)
     if (loadedDpi_ == scale.dpi) return;
     loadedDpi_ = scale.dpi;
     const int index = ArtScaleIndexFor(scale.dpi);
-    ScopedBitmap art = LoadArt(instance, bitmapResource_ + index * kArtScaleStep);
+    const int resource = bitmapResource_ + index * kArtScaleStep;
+    ScopedBitmap art = transparent_ ? LoadInScreenFormat(instance, resource) : LoadArt(instance, resource);
     const SIZE artSize = SizeOf(art.Get());
     const SIZE size{MulDiv(artSize.cx, scale.dpi, kArtScaleDpi[index]), MulDiv(artSize.cy, scale.dpi, kArtScaleDpi[index])};
     bitmapSize_ = size;
@@ -146,12 +152,8 @@ void Picture::Layout(HINSTANCE instance, const Scale& scale)
         key = GetPixel(dc.Get(), 0, artSize.cy - 1);
     }
     if (size.cx == artSize.cx && size.cy == artSize.cy) {
-        if (!transparent_) {
-            bitmap_ = std::move(art);
-            return;
-        }
-        bitmap_ = Stretched(art.Get(), artSize, size, COLORONCOLOR);
-        PrepareTransparency(bitmap_.Get(), key);
+        bitmap_ = std::move(art);
+        if (transparent_) PrepareTransparency(bitmap_.Get(), key);
         return;
     }
     bitmap_ = Stretched(art.Get(), artSize, size, HALFTONE);
