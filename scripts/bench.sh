@@ -92,7 +92,9 @@ GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold
 wine_session /usr/lib/wine/wine64 "$root/build/bench-win64/wineprefix"
 "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
-"$WINE" explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
+# The boot above already started the prefix's desktop, the first time without these keys: a new
+# server and boot start it as the desktop they ask for.
+session_boot_prefix || exit 1
 sleep 2
 
 say "WriteLog"

@@ -14,6 +14,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX=$root/build/
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
+  # The next dpi needs a new desktop: this one ends with its server.
   timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
@@ -47,6 +48,7 @@ shoot() { # dpi suffix width height
   xdotool key Tab Tab Tab Return  # to the About tile, and open it
   sleep 2
   import -window root -crop "$3x$4+0+0" "docs/about$2.png"
+  # The next dpi needs a new desktop: this one ends with its server.
   timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true
   /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
