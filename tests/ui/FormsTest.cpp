@@ -37,6 +37,22 @@ BOOL CALLBACK CollectMessageBox(HWND window, LPARAM found)
     return TRUE;
 }
 
+BOOL CALLBACK CollectFormWindow(HWND window, LPARAM found)
+{
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::string(name) == "PrivacySwitchForm") reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// The forms' windows of this thread, shown or hidden.
+std::vector<HWND> FormWindows()
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectFormWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 // The visible message boxes of this thread.
 std::vector<HWND> MessageBoxes()
 {
@@ -181,6 +197,25 @@ TEST_F(AboutDialogTest, EachOpeningSetsTheLinesAfreshAndEachRouteClosesIt)
         EXPECT_TRUE(IsWindow(MainWindow())) << "closing the dialog leaves the main window";
     }
     EXPECT_EQ(Status(), "Hide (work)");
+}
+
+// A dialog most runs never open costs its window only when it opens; it keeps that one window.
+TEST_F(AboutDialogTest, HasNoWindowUntilFirstOpenedThenKeepsItsOne)
+{
+    formMain->Form().Show();
+    EXPECT_THAT(FormWindows(), ElementsAre(MainWindow()));
+    std::vector<HWND> opened;
+    for (int opening = 0; opening < 2; ++opening) {
+        WhileModal([&] {
+            opened.push_back(AboutWindow());
+            SendMessageA(AboutWindow(), WM_CLOSE, 0, 0);
+        });
+        Click(MainWindow(), 570, 60);
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], opened[1]);
+    EXPECT_EQ(FormWindows().size(), 2u);
+    EXPECT_FALSE(IsWindowVisible(opened[0]));
 }
 
 TEST_F(AboutDialogTest, FirstOpeningIsCentredOverTheMainWindowLaterOnesWhereItLastStood)

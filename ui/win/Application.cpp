@@ -26,6 +26,7 @@ void Application::Terminate() { PostQuitMessage(0); }
 int Application::Run()
 {
     if (mainForm_) Guarded([this] { mainForm_->Show(); });
+    if (mainForm_ && !mainForm_->Visible()) return 1;  // no window that could end the run: the error was shown
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
+#include "platform/FileError.h"
 #include "ui/win/Application.h"
 #include "ui/win/Dpi.h"
 #include "ui/win/FormAccessible.h"
@@ -66,19 +68,19 @@ bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
+// The controls are laid out at the dpi the window will most likely have: its owner's, or the
+// system's. The window corrects it when it is made on a screen of another dpi.
 Form::Form(Application& application, const FormSettings& settings, Form* owner)
     : application_(application),
       owner_(owner),
+      caption_(settings.caption),
+      exStyle_(kExStyle | (owner ? 0 : WS_EX_APPWINDOW)),
       placement_(settings.placement),
       windowFont_(settings.font),
       designClient_{settings.clientWidth, settings.clientHeight},
-      escapeCloses_(settings.escapeCloses)
+      escapeCloses_(settings.escapeCloses),
+      scale_{owner ? owner->Dpi() : WindowDpi(nullptr)}
 {
-    RegisterFormClass(application.Instance(), &Form::WindowProc);
-    const DWORD exStyle = kExStyle | (owner ? 0 : WS_EX_APPWINDOW);
-    CreateWindowExA(exStyle, kFormClass, settings.caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                    owner ? owner->Handle() : nullptr, nullptr, application.Instance(), this);
-    ApplyDpi(WindowDpi(window_));
     application_.FormCreated(*this);
 }
 
@@ -132,10 +134,41 @@ int Form::IndexOf(const Control* control) const
     return found == order_.end() ? -1 : static_cast<int>(found - order_.begin());
 }
 
-void Form::SetCaption(const std::string& caption) { SetWindowTextA(window_, caption.c_str()); }
+HWND Form::Handle()
+{
+    MakeWindow();
+    return window_;
+}
+
+// Made at its size and centred, so that it needs no move or resize before it shows, unless the
+// screen it lands on has another dpi than the one laid out for.
+void Form::MakeWindow()
+{
+    if (windowMade_) return;
+    windowMade_ = true;
+    RegisterFormClass(application_.Instance(), &Form::WindowProc);
+    const SIZE outer = OuterSize(scale_.dpi);
+    const POINT origin = CentredPosition(outer);
+    CreateWindowExA(exStyle_, kFormClass, caption_.c_str(), kStyle, origin.x, origin.y, outer.cx, outer.cy,
+                    owner_ ? owner_->Handle() : nullptr, nullptr, application_.Instance(), this);
+    if (!window_)
+        throw std::runtime_error("Cannot create the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
+    const int dpi = WindowDpi(window_);
+    if (dpi != scale_.dpi)
+        ApplyDpi(dpi);
+    else
+        FitClientArea();
+}
+
+void Form::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    if (window_) SetWindowTextA(window_, caption.c_str());
+}
 
 std::string Form::Caption() const
 {
+    if (!window_) return caption_;
     std::string caption(static_cast<size_t>(GetWindowTextLengthA(window_)) + 1, '\0');
     caption.resize(static_cast<size_t>(GetWindowTextA(window_, &caption[0], static_cast<int>(caption.size()))));
     return caption;
@@ -159,6 +192,7 @@ void Form::Show()
 {
     if (Visible()) return;
     if (onShow) application_.Guarded(onShow);
+    MakeWindow();
     PlaceAtFirstAppearance();
     InitialiseFocusCue();
     ShowWindow(window_, SW_SHOW);
@@ -167,6 +201,7 @@ void Form::Show()
 
 void Form::ShowModal()
 {
+    MakeWindow();  // before the owner is disabled: a window that cannot be made leaves it as it was
     HWND ownerWindow = owner_ ? owner_->Handle() : nullptr;
     modal_ = true;
     modalDone_ = false;
@@ -202,24 +237,30 @@ void Form::Close()
     }
 }
 
+POINT Form::CentredPosition(SIZE outer)
+{
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (placement_ == Placement::OwnerCenter && owner_) GetWindowRect(owner_->Handle(), &area);
+    return {CentredOrigin(area.left, area.right - area.left, outer.cx),
+            CentredOrigin(area.top, area.bottom - area.top, outer.cy)};
+}
+
+// The window was centred when it was made; it moves only when its size or its owner has changed since.
 void Form::PlaceAtFirstAppearance()
 {
-    if (placed_) return;
+    if (placed_ || !window_) return;
     placed_ = true;
     RECT own;
     GetWindowRect(window_, &own);
-    const int width = own.right - own.left, height = own.bottom - own.top;
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (placement_ == Placement::OwnerCenter && owner_) GetWindowRect(owner_->Handle(), &area);
-    SetWindowPos(window_, nullptr, CentredOrigin(area.left, area.right - area.left, width),
-                 CentredOrigin(area.top, area.bottom - area.top, height), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT origin = CentredPosition({own.right - own.left, own.bottom - own.top});
+    if (origin.x != own.left || origin.y != own.top)
+        SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 SIZE Form::OuterSize(int dpi) const
 {
     const Scale scale{dpi};
-    return OuterSizeFor({scale(designClient_.cx), scale(designClient_.cy)}, kStyle,
-                        static_cast<DWORD>(GetWindowLongA(window_, GWL_EXSTYLE)), dpi);
+    return OuterSizeFor({scale(designClient_.cx), scale(designClient_.cy)}, kStyle, exStyle_, dpi);
 }
 
 // Lays every control out at dpi and sizes the window to the scaled client area.

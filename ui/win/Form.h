@@ -85,7 +85,9 @@ public:
     void Close();
 
     bool Visible() const;
-    HWND Handle() const { return window_; }
+    // The form's window is made when it is first needed, shown or asked for here: a dialog that most
+    // runs never open costs nothing at start-up. It is made once; once destroyed, this is null.
+    HWND Handle();
     const FontSettings& WindowFont() const { return windowFont_; }
     int Dpi() const { return scale_.dpi; }
 
@@ -135,6 +137,8 @@ private:
     void SetHotButton(FlatButton* button);
     void Invalidate(const RECT& area);
     void NotifyElement(DWORD event, int index) const;
+    void MakeWindow();
+    POINT CentredPosition(SIZE outer);
     void PlaceAtFirstAppearance();
     void ApplyDpi(int dpi);
     void FitClientArea();
@@ -144,12 +148,15 @@ private:
 
     Application& application_;
     Form* owner_;
+    std::string caption_;
+    DWORD exStyle_;
     Placement placement_;
     FontSettings windowFont_;
     SIZE designClient_;
     bool escapeCloses_;
     Scale scale_;
     HWND window_ = nullptr;
+    bool windowMade_ = false;
     std::vector<std::unique_ptr<Control>> controls_;  // painting order, back to front
     std::vector<Control*> order_;                      // reading order
     int focused_ = -1;                                 // index in order_
