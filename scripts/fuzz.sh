@@ -28,7 +28,7 @@ scripts/setup-debian.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2 --target fuzzers >/dev/null
 
-fuzzers=(IniFileFuzzer IntegerTextFuzzer EditionIdFuzzer LogTrimFuzzer)
+fuzzers=(IniFileFuzzer IntegerTextFuzzer EditionIdFuzzer LogTrimFuzzer Rle8Fuzzer)
 bin=build/fuzz/fuzzers
 
 # The fuzzers' scratch files and the check's corpus copies; gone afterwards, also after a crash.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/Resources.h"
+#include "ui/win/Art.h"
 
 namespace ui {
 
@@ -45,7 +46,7 @@ int ArtScaleIndexFor(int dpi)
 ScopedBitmap Stretched(HBITMAP source, SIZE sourceSize, SIZE size, int mode)
 {
     ScopedWindowDc screen(nullptr);
-    ScopedBitmap result(CreateCompatibleBitmap(screen.Get(), size.cx, size.cy));
+    ScopedBitmap result = ColourSection(size.cx, size.cy);
     ScopedMemoryDc from(screen.Get()), to(screen.Get());
     ScopedSelect selectFrom(from.Get(), source);
     ScopedSelect selectTo(to.Get(), result.Get());
@@ -53,47 +54,6 @@ ScopedBitmap Stretched(HBITMAP source, SIZE sourceSize, SIZE size, int mode)
     SetBrushOrgEx(to.Get(), 0, 0, nullptr);
     StretchBlt(to.Get(), 0, 0, size.cx, size.cy, from.Get(), 0, 0, sourceSize.cx, sourceSize.cy, SRCCOPY);
     return result;
-}
-
-// Without LR_CREATEDIBSECTION, LoadImage gives a bitmap in the screen's format, decoding the RLE8 art.
-ScopedBitmap LoadInScreenFormat(HINSTANCE instance, int resource)
-{
-    return ScopedBitmap(static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, 0)));
-}
-
-// An 8-bit resource bitmap (the art is 8-bit RLE) as an 8-bit DIB section: a quarter of the memory of
-// the screen-format bitmap LoadImage makes of it, painted in the same colours. Any other bitmap is
-// left to LoadImage.
-ScopedBitmap LoadArt(HINSTANCE instance, int resource)
-{
-    const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), RT_BITMAP);
-    const HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
-    const auto* packed = loaded ? static_cast<const BITMAPINFO*>(LockResource(loaded)) : nullptr;
-    if (!packed) return ScopedBitmap{};
-    const BITMAPINFOHEADER& header = packed->bmiHeader;
-    const bool eightBit = header.biSize == sizeof header && header.biBitCount == 8 && header.biHeight > 0 &&
-                          header.biClrUsed <= 256 && (header.biCompression == BI_RGB || header.biCompression == BI_RLE8);
-    const DWORD colors = header.biClrUsed ? header.biClrUsed : 256;
-    if (!eightBit || SizeofResource(instance, found) < sizeof header + colors * sizeof(RGBQUAD))
-        return LoadInScreenFormat(instance, resource);
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colors[256];
-    } plain{};
-    plain.header = header;
-    plain.header.biCompression = BI_RGB;
-    plain.header.biSizeImage = 0;
-    std::copy_n(packed->bmiColors, colors, plain.colors);
-    void* pixels = nullptr;
-    ScopedBitmap section(
-        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&plain), DIB_RGB_COLORS, &pixels, nullptr, 0));
-    if (!section.Get()) return ScopedBitmap{};
-    // SetDIBits decodes the RLE into the section's pixels.
-    ScopedWindowDc screen(nullptr);
-    const auto* bits = reinterpret_cast<const BYTE*>(packed->bmiColors + colors);
-    if (SetDIBits(screen.Get(), section.Get(), 0, header.biHeight, bits, packed, DIB_RGB_COLORS) != header.biHeight)
-        return ScopedBitmap{};
-    return section;
 }
 
 }  // namespace
@@ -126,8 +86,8 @@ Picture::Picture(const PictureSettings& settings)
 }
 
 // Loads the art made for the nearest scale and brings it to the exact device size. A picture with a
-// key colour is kept in the screen's format, where the mask's raster operations act on colours
-// rather than on palette indices.
+// key colour is kept in 32 bits, where the mask's raster operations act on colours rather than on
+// palette indices.
 void Picture::Layout(HINSTANCE instance, const Scale& scale)
 {
     bounds_ = scale(design_);
@@ -135,7 +95,7 @@ void Picture::Layout(HINSTANCE instance, const Scale& scale)
     loadedDpi_ = scale.dpi;
     const int index = ArtScaleIndexFor(scale.dpi);
     const int resource = bitmapResource_ + index * kArtScaleStep;
-    ScopedBitmap art = transparent_ ? LoadInScreenFormat(instance, resource) : LoadArt(instance, resource);
+    ScopedBitmap art = LoadArt(instance, resource, transparent_ ? 32 : 8);
     const SIZE artSize = SizeOf(art.Get());
     const SIZE size{MulDiv(artSize.cx, scale.dpi, kArtScaleDpi[index]), MulDiv(artSize.cy, scale.dpi, kArtScaleDpi[index])};
     bitmapSize_ = size;

@@ -391,7 +391,7 @@ void Form::PaintInto(HDC dc, const RECT& area)
     const int width = area.right - area.left;
     if (width <= 0 || area.bottom <= area.top) return;
     ScopedMemoryDc buffer(dc);
-    ScopedBitmap canvas(CreateCompatibleBitmap(dc, width, kBandHeight));
+    ScopedBitmap canvas = ColourSection(width, kBandHeight);
     ScopedSelect select(buffer.Get(), canvas.Get());
     const bool focusCue = FocusCueShown();
     for (int top = area.top; top < area.bottom; top += kBandHeight) {

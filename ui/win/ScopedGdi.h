@@ -95,4 +95,15 @@ private:
     HDC dc_;
 };
 
+// A 32-bit DIB section: colours, as the screen holds them, so raster operations act on colours. Under
+// Wine a bitmap in the screen's format (CreateCompatibleBitmap, LoadImage) takes milliseconds to
+// select into a memory DC; a DIB section selects at once.
+inline ScopedBitmap ColourSection(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pixels = nullptr;
+    return ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+}
+
 }  // namespace ui

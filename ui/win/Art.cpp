@@ -1,0 +1,82 @@
+// Decoding the program's art from its resources into DIB sections.
+#include "ui/win/Art.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "base/Rle8.h"
+
+namespace ui {
+
+namespace {
+
+constexpr LONG kLargestArt = 4096;  // sides in pixels; the 2x banner is 1154 wide
+
+// Without LR_CREATEDIBSECTION, LoadImage gives a bitmap in the screen's format, decoding the RLE8 art.
+ScopedBitmap LoadInScreenFormat(HINSTANCE instance, int resource)
+{
+    return ScopedBitmap(static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, 0)));
+}
+
+// The palette indices of an 8-bit resource bitmap, stored plain or as RLE8, into rows of stride bytes.
+bool ReadIndices(const BITMAPINFOHEADER& header, std::span<const uint8_t> bits, size_t stride, uint8_t* indices)
+{
+    const auto height = static_cast<size_t>(header.biHeight);
+    if (header.biCompression == BI_RLE8)
+        return base::DecodeRle8(bits, header.biWidth, header.biHeight, stride, indices);
+    if (bits.size() < stride * height) return false;
+    std::copy_n(bits.data(), stride * height, indices);
+    return true;
+}
+
+}  // namespace
+
+// The pixels are decoded here rather than by SetDIBits, which takes milliseconds for RLE under Wine.
+ScopedBitmap LoadArt(HINSTANCE instance, int resource, WORD bitCount)
+{
+    const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), RT_BITMAP);
+    const HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+    const auto* packed = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+    if (!packed) return ScopedBitmap{};
+    const size_t size = SizeofResource(instance, found);
+    BITMAPINFOHEADER header{};
+    if (size >= sizeof header) std::memcpy(&header, packed, sizeof header);
+    const bool eightBit = header.biSize == sizeof header && header.biBitCount == 8 && header.biWidth > 0 &&
+                          header.biWidth <= kLargestArt && header.biHeight > 0 && header.biHeight <= kLargestArt &&
+                          header.biClrUsed <= 256 &&
+                          (header.biCompression == BI_RGB || header.biCompression == BI_RLE8);
+    const DWORD colors = header.biClrUsed ? header.biClrUsed : 256;
+    const size_t bitsOffset = sizeof header + colors * sizeof(RGBQUAD);
+    if (!eightBit || size < bitsOffset) return LoadInScreenFormat(instance, resource);
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[256];
+    } section{};
+    std::memcpy(section.colors, packed + sizeof header, colors * sizeof(RGBQUAD));
+    section.header = header;
+    section.header.biBitCount = bitCount;
+    section.header.biCompression = BI_RGB;
+    section.header.biSizeImage = 0;
+    if (bitCount != 8) section.header.biClrUsed = section.header.biClrImportant = 0;
+    void* pixels = nullptr;
+    ScopedBitmap bitmap(
+        CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&section), DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (!bitmap.Get()) return ScopedBitmap{};
+    const std::span<const uint8_t> bits(packed + bitsOffset, size - bitsOffset);
+    const size_t width = static_cast<size_t>(header.biWidth), height = static_cast<size_t>(header.biHeight);
+    const size_t stride = (width + 3) & ~size_t{3};  // an 8-bit DIB's rows are whole DWORDs
+    if (bitCount == 8)
+        return ReadIndices(header, bits, stride, static_cast<uint8_t*>(pixels)) ? std::move(bitmap) : ScopedBitmap{};
+    std::vector<uint8_t> indices(stride * height);
+    if (!ReadIndices(header, bits, stride, indices.data())) return ScopedBitmap{};
+    auto* colours = static_cast<RGBQUAD*>(pixels);  // 32-bit rows need no padding
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+            colours[y * width + x] = section.colors[indices[y * stride + x]];
+    return bitmap;
+}
+
+}  // namespace ui
