@@ -33,6 +33,20 @@ std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) 
 
 bool FitsPathLimit(const std::string& path) { return platform::Utf16Length(path) <= platform::kMaxPathLength; }
 
+// The log is created first only when the open finds it missing, so that a line costs one open, not
+// two. A log that cannot be created is reported as that, not as a missing file.
+platform::File OpenCreatingIfMissing(const std::string& path, platform::SharingWait wait)
+{
+    try {
+        return platform::File::OpenShared(path, platform::FileAccess::ReadWrite, wait);
+    } catch (const platform::FileError& error) {
+        if (!platform::IsMissingFileError(error.OsErrorCode())) throw;
+    }
+    if (const int error = platform::CreateEmptyFileIfMissing(path))
+        throw platform::FileError(platform::FileOperation::Create, path, error);
+    return platform::File::OpenShared(path, platform::FileAccess::ReadWrite, wait);
+}
+
 }  // namespace
 
 void OpenLog(const std::string& fileName)
@@ -49,14 +63,10 @@ void WriteLog(const std::string& message)
     // A longer path would reach the file only on some systems, under a name the user cannot open.
     if (!FitsPathLimit(path))
         throw platform::FileError(platform::FileOperation::Open, path, platform::PathTooLongErrorCode());
-    // A log that cannot be created is reported as that, not as a missing file.
-    if (const int error = platform::CreateEmptyFileIfMissing(path))
-        throw platform::FileError(platform::FileOperation::Create, path, error);
-
     // Once a line of this run has failed, the next ones do not wait out a holder again: a log held
     // by another program would otherwise cost a second per line before the window shows.
     const auto wait = State().failureReported ? platform::SharingWait::None : platform::SharingWait::UpToASecond;
-    platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite, wait);
+    platform::File file = OpenCreatingIfMissing(path, wait);
     const uint64_t sizeBefore = file.Size();
     try {
         file.WriteAt(sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");

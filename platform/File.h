@@ -60,6 +60,9 @@ inline constexpr size_t kMaxPathLength = 259;
 // The error a longer path raises: the system's own "file name too long".
 int PathTooLongErrorCode();
 
+// True for the errors of opening a file that is not there, its folder included.
+bool IsMissingFileError(int osErrorCode);
+
 // True when a file (not a folder) of that name exists.
 bool FileExists(const std::string& path);
 

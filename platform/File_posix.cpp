@@ -137,6 +137,8 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes)
 
 int PathTooLongErrorCode() { return ENAMETOOLONG; }
 
+bool IsMissingFileError(int osErrorCode) { return osErrorCode == ENOENT; }
+
 bool FileExists(const std::string& path)
 {
     struct stat status;

@@ -196,6 +196,11 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes)
 
 int PathTooLongErrorCode() { return ERROR_FILENAME_EXCED_RANGE; }
 
+bool IsMissingFileError(int osErrorCode)
+{
+    return osErrorCode == ERROR_FILE_NOT_FOUND || osErrorCode == ERROR_PATH_NOT_FOUND;
+}
+
 bool FileExists(const std::string& path)
 {
     const DWORD attributes = AttributesOf(path);
