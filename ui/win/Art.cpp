@@ -34,7 +34,8 @@ bool ReadIndices(const BITMAPINFOHEADER& header, std::span<const uint8_t> bits, 
 
 }  // namespace
 
-// The pixels are decoded here rather than by SetDIBits, which takes milliseconds for RLE under Wine.
+// The pixels are decoded here rather than by SetDIBits, which under Wine takes over a millisecond for
+// the banner alone.
 ScopedBitmap LoadArt(HINSTANCE instance, int resource, WORD bitCount)
 {
     const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), RT_BITMAP);

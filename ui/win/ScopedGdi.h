@@ -96,8 +96,8 @@ private:
 };
 
 // A 32-bit DIB section: colours, as the screen holds them, so raster operations act on colours. Under
-// Wine a bitmap in the screen's format (CreateCompatibleBitmap, LoadImage) takes milliseconds to
-// select into a memory DC; a DIB section selects at once.
+// Wine a bitmap in the screen's format (CreateCompatibleBitmap, LoadImage) can take a millisecond or
+// more to select into a memory DC; a DIB section selects at once.
 inline ScopedBitmap ColourSection(int width, int height)
 {
     BITMAPINFO info{};
