@@ -2,7 +2,8 @@
 // that scripts/bench.sh gathers into its one table.
 //
 // A row is one line on stdout: "ROW", then work, ours, peer or floor, ratio, goal and met, separated
-// by tabs. Each ratio is ours over its peer, both measured in the same run on the same input.
+// by tabs. Each ratio is ours over its peer, both measured in the same run on the same input. A row
+// of information has no goal: "-" in both of the last columns, so that every "NO" is a real miss.
 #pragma once
 
 #include <algorithm>
@@ -72,6 +73,14 @@ inline void PrintTimeRow(const std::string& work, double ours, const std::string
     std::string ratioText = FormatRatio(ratio);
     if (ratioText == FormatRatio(maxRatio)) ratioText = Format("%.3fx", ratio);
     PrintRow(work, FormatSeconds(ours), peerName + ": " + FormatSeconds(peer), ratioText, goal, met);
+}
+
+// A time row for information: ours over the peer, with no goal to meet.
+inline void PrintTimeInfoRow(const std::string& work, double ours, const std::string& peerName, double peer)
+{
+    std::printf("ROW\t%s\t%s\t%s: %s\t%s\t-\t-\n", work.c_str(), FormatSeconds(ours).c_str(), peerName.c_str(),
+                FormatSeconds(peer).c_str(), FormatRatio(ours / peer).c_str());
+    std::fflush(stdout);
 }
 
 // Keeps a computed value alive so that the optimiser cannot drop the work that made it.

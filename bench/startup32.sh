@@ -33,9 +33,6 @@ done
 shown=$(grep -c 'FormShow' "$folder/record.log" || true)
 ((shown == warmups + runs)) || { echo "startup32: the main window was shown $shown times in $((warmups + runs)) runs" >&2; exit 1; }
 grep -m1 'Total Physical Memory' "$folder/record.log" | tr -d '\r' >&2
-median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-awk -v a="$(median "${ours[@]}")" -v b="$(median "${floor[@]}")" -v n="$runs" 'BEGIN {
-  r = a / b
-  printf "ROW\tStart-up of the PE32 to the main window shown (wine32 in the VM, emulated, process, %d runs)\t%.0f ms\tminimal window (i686): %.0f ms\t%.2fx\t<= 1.05x\t%s\n",
-    n, a / 1000, b / 1000, r, (r <= 1.05) ? "yes" : "NO"
-}'
+source bench/stats.sh
+printf 'ROW\t%s\n' "$(startup_row "Start-up of the PE32 to the main window shown (wine32 in the VM, emulated, process, $runs runs)" \
+  "minimal window (i686)" 1.05 ours floor)"

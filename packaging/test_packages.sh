@@ -36,6 +36,7 @@ expected_editions=(
 )
 
 source "$root/scripts/wine-session.sh"
+session_start
 work=$SESSION_TMP
 failures=0
 

@@ -14,10 +14,10 @@ out=build/bench
 mkdir -p "$out"
 rows=$out/rows.tsv
 notes=$out/notes.txt
-buildLog=$out/build.log
+build_log=$out/build.log
 : >"$rows"
 : >"$notes"
-: >"$buildLog"
+: >"$build_log"
 
 scripts/setup-debian.sh
 
@@ -37,14 +37,14 @@ collect() {
 }
 
 built() {
-  if ! "$@" >>"$buildLog" 2>&1; then
-    tail -30 "$buildLog" >&2
+  if ! "$@" >>"$build_log" 2>&1; then
+    tail -30 "$build_log" >&2
     echo "bench: build failed: $*" >&2
     exit 1
   fi
 }
 
-say "building (log: $buildLog)"
+say "building (log: $build_log)"
 built cmake --preset native -B build/bench-native -DPRIVACY_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release -DPRIVACY_BENCH=ON \
   -DBUILD_TESTING=OFF
 built cmake --build build/bench-native -j2 --target LogTrimBench IniWalkBench
@@ -59,7 +59,9 @@ if [[ ! -f $program32 ]] || [[ -n $(find app base identity log platform settings
   program32=build/bench-win32/PrivacySwitch.exe
 fi
 
-source scripts/wine-session.sh  # ends the Wine server and Xvfb of the runs below on exit
+source scripts/wine-session.sh
+source bench/stats.sh
+session_start  # ends the Wine server and Xvfb of the runs below on exit
 cleanup() {
   rm -f "$out"/log-*.log "$out"/log-*.log.part "$out"/work.log "$out"/tail.out "$out"/peak.txt
 }
@@ -78,17 +80,16 @@ fi
 say "log trim: ${sizes[*]}"
 build/bench-native/bench/LogTrimBench run "$out" 7 "${sizes[@]}" | collect
 
-# 4. Loading and walking a settings file, natively, against inih; once more with glibc keeping the
+# 2. Loading and walking a settings file, natively, against inih; once more with glibc keeping the
 # memory it frees, to show how much of the time is the allocator giving pages back.
 say "INI walk"
 build/bench-native/bench/IniWalkBench "$out" | collect
 GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=67108864 \
   build/bench-native/bench/IniWalkBench "$out" | sed 's/(native)/(native, glibc keeping freed memory)/' | collect
 
-# 2, 3 and 5 under wine64: a prefix of the bench's own, a wine server kept running between the
-# runs, and a Wine desktop kept open as Windows keeps its desktop: without one, each run would start
-# the desktop's process anew, and without a window manager Wine waits two seconds for each closed
-# top-level window to be withdrawn.
+# 3 to 5 under wine64: a prefix of the bench's own, a wine server kept running between the runs, and
+# a Wine desktop kept open as Windows keeps its desktop: without one, each run would start the
+# desktop's process anew.
 wine_session /usr/lib/wine/wine64 "$root/build/bench-win64/wineprefix"
 "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
@@ -97,12 +98,14 @@ wine_session /usr/lib/wine/wine64 "$root/build/bench-win64/wineprefix"
 session_boot_prefix || exit 1
 sleep 2
 
+# 3. The run log's append.
 say "WriteLog"
 "$WINE" build/bench-win64/bench/WriteLogBench.exe | collect
+# 4. Reading the settings files.
 say "INI reads"
 "$WINE" build/bench-win64/bench/IniReadBench.exe | collect
 
-# 5. Start-up to the main window shown and painted, whole processes, the two alternating.
+# 5. Start-up to the main window shown and painted, whole processes, the two alternating in each round.
 say "start-up"
 startup=build/bench-win64/bench/startup
 rm -f "$startup"/record.log
@@ -110,8 +113,8 @@ warmups=3
 runs=21
 ours=()
 floor=()
-oursPeak=()
-floorPeak=()
+ours_peak=()
+floor_peak=()
 run_timed() { # prints the wall time of one run in microseconds; the run's own output goes to $out/run.out
   local start=$EPOCHREALTIME
   timeout 60 "$WINE" "$1" >"$out/run.out" 2>/dev/null || { echo "bench: $1 did not end by itself" >&2; exit 1; }
@@ -122,39 +125,31 @@ peak_of_run() { sed -n 's/^PEAK\t\([0-9]*\).*/\1/p' "$out/run.out"; }  # the pea
 for ((i = 0; i < warmups + runs; i++)); do
   if ((i % 2)); then
     a=$(run_timed "$startup/PrivacySwitchBench.exe")
-    aPeak=$(peak_of_run)
+    a_peak=$(peak_of_run)
     b=$(run_timed "$startup/MinimalWindow.exe")
-    bPeak=$(peak_of_run)
+    b_peak=$(peak_of_run)
   else
     b=$(run_timed "$startup/MinimalWindow.exe")
-    bPeak=$(peak_of_run)
+    b_peak=$(peak_of_run)
     a=$(run_timed "$startup/PrivacySwitchBench.exe")
-    aPeak=$(peak_of_run)
+    a_peak=$(peak_of_run)
   fi
   ((i < warmups)) && continue
   ours+=("$a")
   floor+=("$b")
-  oursPeak+=("$aPeak")
-  floorPeak+=("$bPeak")
+  ours_peak+=("$a_peak")
+  floor_peak+=("$b_peak")
 done
 shown=$(grep -c 'FormShow' "$startup/record.log" || true)
 if ((shown != warmups + runs)); then
   echo "bench: PrivacySwitchBench showed its main window $shown times in $((warmups + runs)) runs" >&2
   exit 1
 fi
-median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-oursMedian=$(median "${ours[@]}")
-floorMedian=$(median "${floor[@]}")
-awk -v a="$oursMedian" -v b="$floorMedian" -v n="$runs" 'BEGIN {
-  r = a / b
-  t = sprintf("%.2fx", r); if (t == "1.05x") t = sprintf("%.3fx", r)
-  printf "Start-up to the main window shown (wine64, process, %d runs)\t%.0f ms\tminimal window: %.0f ms\t%s\t<= 1.05x\t%s\n",
-    n, a / 1000, b / 1000, t, (r <= 1.05) ? "yes" : "NO"
-}' >>"$rows"
+startup_row "Start-up to the main window shown (wine64, process, $runs runs)" "minimal window" 1.05 ours floor >>"$rows"
 tail -1 "$rows" >&2
 # The peak working set of the same runs, as Wine counts it (the whole process, Wine's own DLLs too).
-if ((${#oursPeak[@]} == runs && ${#floorPeak[@]} == runs)); then
-  awk -v a="$(median "${oursPeak[@]}")" -v b="$(median "${floorPeak[@]}")" -v n="$runs" 'BEGIN {
+if ((${#ours_peak[@]} == runs && ${#floor_peak[@]} == runs)); then
+  awk -v a="$(median "${ours_peak[@]}")" -v b="$(median "${floor_peak[@]}")" -v n="$runs" 'BEGIN {
     d = (a - b) / 1048576
     printf "Peak working set to the main window shown (wine64, %d runs)\t%.1f MiB\tminimal window: %.1f MiB\t%+.1f MiB\t<= +2 MiB\t%s\n",
       n, a / 1048576, b / 1048576, d, (d <= 2) ? "yes" : "NO"
@@ -165,16 +160,16 @@ else
   exit 1
 fi
 
-# 5b. The same start-up for the PE32 users get, under wine32 in the 32-bit VM (scripts/vm.sh), beside
+# 6. The same start-up for the PE32 users get, under wine32 in the 32-bit VM (scripts/vm.sh), beside
 # an i686 build of the minimal window in the same boot. Emulated: compare the ratio, not the times.
 say "start-up of the PE32 in the VM"
 built cmake --preset win32 -B build/bench-win32 -DPRIVACY_BENCH=ON -DBUILD_TESTING=OFF
 built cmake --build build/bench-win32 -j2 --target PrivacySwitchBench MinimalWindow
 rm -f build/bench-win32/bench/startup/record.log
-scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh build/bench-win32/bench/startup \
+scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh bench/stats.sh build/bench-win32/bench/startup \
   -- build/bench-win32/bench/startup | collect
 
-# 6. The size of the program users get, with all its art.
+# 7. The size of the program users get, with all its art.
 bytes=$(stat -c %s "$program32")
 awk -v b="$bytes" -v f="$program32" 'BEGIN {
   r = b / 1048576

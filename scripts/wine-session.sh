@@ -1,37 +1,62 @@
-# One Wine session for the scripts that run Windows programs, sourced by every suite and test entry:
+# One Wine session for the scripts that run Windows programs, used by every suite and test entry:
 #
 #   source scripts/wine-session.sh
+#   session_start                # the session's temporary folder and its end at exit (optional:
+#                                # wine_session starts it when a script has not)
 #   wine_session WINE PREFIX     # WINE: the loader (/usr/lib/wine/wine64 here, /usr/lib/wine/wine in
 #                                # the 32-bit VM); PREFIX: the build tree's Wine prefix
 #
 # It gives a display (an Xvfb of its own when none answers), the prefix (booted when it has no
 # registry yet) and one persistent wine server for it, so that no start waits for a server to come
 # up or go down. A script run inside another one's session (a suite under scripts/test.sh) uses
-# that session; the session's owner ends the server and the Xvfb when it exits. Every script gets a
-# temporary folder, SESSION_TMP, removed when it exits; session_at_exit adds more to do then.
+# that session; the session's owner ends the server and the Xvfb when it exits. session_start gives
+# the script a temporary folder, SESSION_TMP, removed when it exits; session_at_exit adds more to do
+# then.
+#
+# No window manager runs on the session's own Xvfb. Wine treats a captioned window as one that a
+# window manager manages, and hiding it waits two seconds for that manager's answer; so where no
+# window manager runs, every prefix of the session has the X11 driver's Managed=N (and Managed=Y on
+# a desktop that has one). Each top-level window is then an X window of its own that holds Wine's
+# frame and caption around the client area: window_frame finds the frame, and click_at takes client
+# coordinates.
 #
 # The helpers below wait on real conditions (a window, a log line, a process end), each with a
 # time-out; a wait that runs out fails and leaves its evidence: the windows shown, their captures
 # in EVIDENCE_DIR when that is set, and the program's Wine output.
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 SESSION_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# What to do at exit, newest first: each entry is its words followed by their count.
 SESSION_EXIT=()
-SESSION_TMP=$(mktemp -d /tmp/ps-tests.XXXXXX)
-chmod 755 "$SESSION_TMP"  # the unprivileged test user works in folders inside it
-SESSION_EXIT+=("rm -rf '$SESSION_TMP'")
-trap 'session_exit' EXIT
 
-session_at_exit() { SESSION_EXIT=("$*" "${SESSION_EXIT[@]}"); }
+session_start() {
+  [[ -n ${SESSION_TMP:-} ]] && return 0
+  SESSION_TMP=$(mktemp -d /tmp/ps-tests.XXXXXX)
+  chmod 755 "$SESSION_TMP"  # the unprivileged test user works in folders inside it
+  session_at_exit rm -rf "$SESSION_TMP"
+  trap session_exit EXIT
+}
+
+# session_at_exit COMMAND [ARGUMENT...]: runs the command when the script exits, before the ones
+# added earlier.
+session_at_exit() { SESSION_EXIT+=("$@" "$#"); }
 
 session_exit() {
-  local command
-  for command in "${SESSION_EXIT[@]}"; do eval "$command" 2>/dev/null || true; done
+  local end=${#SESSION_EXIT[@]} count
+  while ((end > 0)); do
+    count=${SESSION_EXIT[end - 1]}
+    end=$((end - 1 - count))
+    "${SESSION_EXIT[@]:end:count}" 2>/dev/null || true
+  done
 }
+
+# session_end_process PID: ends a process the session started and reaps it.
+session_end_process() { kill "$1" && wait "$1"; }
 
 say_session() { echo "wine-session: $*" >&2; }
 
 # wine_session WINE PREFIX: inside another script's session, its prefix and server serve instead.
 wine_session() {
+  session_start
   WINE=$1
   WINESERVER=$(dirname "$WINE")/wineserver
   export WINE WINESERVER WINEPREFIX=${WINE_SESSION_PREFIX:-$2}
@@ -47,7 +72,7 @@ session_display() {
   local number_file=$SESSION_TMP/display
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   local xvfb=$!
-  session_at_exit "kill $xvfb; wait $xvfb"
+  session_at_exit session_end_process "$xvfb"
   for _ in $(seq 100); do
     [[ -s $number_file ]] && break
     kill -0 "$xvfb" 2>/dev/null || break
@@ -67,7 +92,7 @@ session_boot_prefix() {
   # A server left by an interrupted run would keep the old session's state.
   timeout 20 "${as[@]}" "${env[@]}" "$WINESERVER" -k 2>/dev/null || true
   if ! "${as[@]}" "${env[@]}" "$WINESERVER" -p; then say_session "no wine server for $prefix"; return 1; fi
-  session_at_exit "timeout 20 ${as[*]} env WINEPREFIX='$prefix' '$WINESERVER' -k"
+  session_at_exit timeout 20 "${as[@]}" env WINEPREFIX="$prefix" "$WINESERVER" -k
   # Wine's own processes (services, devices) start with the first program and live as long as the
   # server: started here, they hold this file open rather than the output pipe of a test.
   local boot=() start=$SECONDS
@@ -77,7 +102,21 @@ session_boot_prefix() {
     return 1
   fi
   ((${#boot[@]})) && say_session "booted $prefix in $((SECONDS - start)) s"
+  # Wine's windows are managed only where a window manager runs (see the top of this file).
+  local managed=N
+  session_has_window_manager && managed=Y
+  if ! grep -q "^\"Managed\"=\"$managed\"" "$prefix/user.reg" 2>/dev/null &&
+    ! "${as[@]}" "${env[@]}" "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f \
+      >"$SESSION_TMP/managed.out" 2>&1; then
+    say_session "could not set Managed=$managed in $prefix:"; cat "$SESSION_TMP/managed.out" >&2
+    return 1
+  fi
   return 0
+}
+
+# A window manager that follows the desktop conventions announces itself on the root window.
+session_has_window_manager() {
+  timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # The unprivileged user the tests that need Unix permissions run as (Wine as root ignores them),
@@ -188,8 +227,33 @@ close_window() { send_key_until_gone "$1" alt+F4; }
 # answer_box W: Return to a message box presses its default button.
 answer_box() { send_key_until_gone "$1" Return; }
 
-# click_at W X Y: a left click at client coordinates X Y of window W.
-click_at() { timeout 10 xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# window_frame W CLIENT_WIDTH CLIENT_HEIGHT: finds Wine's frame around W's client area of that size
+# in W's X window: equal borders left, right and below, the caption above. Echoes and remembers
+# "LEFT TOP" for click_at; fails when the X window cannot hold that client area in such a frame.
+declare -gA SESSION_FRAMES=()
+window_frame() {
+  local window=$1 width=$2 height=$3 geometry outer_width outer_height side top
+  geometry=$(timeout 10 xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')
+  outer_width=${geometry%x*} outer_height=${geometry#*x}
+  [[ -n $geometry ]] || { say_session "no geometry for window $window"; return 1; }
+  side=$(((outer_width - width) / 2))
+  top=$((outer_height - height - side))
+  # No frame at all where a window manager frames the window in an X window of its own.
+  if ((outer_width - width != 2 * side || side < 0 || top < side || (top == side && side > 0))); then
+    say_session "window $window is ${geometry}: no frame of a ${width}x${height} client area"
+    return 1
+  fi
+  SESSION_FRAMES[$window]="$side $top"
+  echo "$side $top"
+}
+
+# click_at W X Y: a left click at client coordinates X Y of window W (its frame found first by
+# window_frame).
+click_at() {
+  local frame=${SESSION_FRAMES[$1]:-}
+  [[ -n $frame ]] || { say_session "click_at: no frame known for window $1 (window_frame first)"; return 1; }
+  timeout 10 xdotool mousemove --window "$1" $(($2 + ${frame% *})) $(($3 + ${frame#* })) click 1
+}
 
 # capture_window W FILE: an X window dump of W (one window at a time: a dump of the root shows
 # Wine's windows black).

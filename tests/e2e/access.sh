@@ -132,8 +132,9 @@ at_dpi() {
   window=$(wait_window Vantrel)
   set_dpi 96
   [[ -n $window ]] || { fail "$dpi dpi: no window"; return; }
-  geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-  [[ $geometry == "$(S 641)x$(S 529)" ]] || fail "$dpi dpi: client area $geometry, not $(S 641)x$(S 529)"
+  # The X window holds the client area in Wine's frame; the program's own client object says the same.
+  window_frame "$window" "$(S 641)" "$(S 529)" >/dev/null || fail "$dpi dpi: no $(S 641)x$(S 529) client area"
+  tree Vantrel | grep -q "^0|client|Vantrel|[^|]*|0,0,$(S 641),$(S 529)\$" || fail "$dpi dpi: the client object's area"
   lines=$(tree Vantrel | sed -n '2,5p' | cut -d'|' -f3,5)
   diff <(printf '%s\n' "Switch: Hide (work)|0,0,$(S 129),$(S 129)" "Browser|$(S 128),0,$(S 128),$(S 128)" \
     "Website|$(S 384),0,$(S 128),$(S 128)" "About|$(S 512),0,$(S 128),$(S 128)") <(echo "$lines") ||

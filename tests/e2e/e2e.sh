@@ -102,6 +102,7 @@ browser_and_website_tiles() {
   PATH="$folder/bin:$PATH" start_program "$folder"
   window=$(wait_window "Vantrel") || { fail "tiles: no window"; return; }
   wait_log "$folder" FormShow
+  window_frame "$window" 641 529 >/dev/null || fail "tiles: the window is no 641x529 client area in its frame"
   click_at "$window" 190 60   # the browser tile
   wait_lines "$folder/opened.txt" 1
   click_at "$window" 440 60   # the Website tile

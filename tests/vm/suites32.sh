@@ -13,10 +13,42 @@ export EVIDENCE_DIR=/job/out
 export SESSION_TIME_SCALE=${SESSION_TIME_SCALE:-5}
 source scripts/wine-session.sh
 
+# The two Wine prefixes (root's and the test user's) are booted once per image and kept beside it:
+# a job that brings them unpacks them; one that does not boots them and sends them back in
+# out/prefixes.tar.gz. The copies of Wine's own DLLs in them become links to the installed ones.
+kept_prefixes=build/vm/image/prefixes.tar.gz
+wine_dlls=/usr/lib/i386-linux-gnu/wine/i386-windows
+
+pack_prefixes() {
+  local prefix file name
+  timeout 20 "$WINESERVER" -k
+  timeout 20 runuser -u "$TEST_USER" -- env WINEPREFIX="$TEST_USER_PREFIX" "$WINESERVER" -k
+  for prefix in /root/wineprefix "$TEST_USER_PREFIX"; do
+    while IFS= read -r -d '' file; do
+      name=${file##*/}
+      [[ -f $wine_dlls/$name ]] && cmp -s "$file" "$wine_dlls/$name" && ln -sf "$wine_dlls/$name" "$file"
+    done < <(find "$prefix/drive_c/windows" -type f -iname '*.dll' -print0)
+  done
+  tar -C / --numeric-owner -czf out/prefixes.tar.gz root/wineprefix "${TEST_USER_PREFIX#/}"
+  # The servers again, for the suites.
+  session_boot_prefix && session_boot_prefix "$TEST_USER" "$TEST_USER_PREFIX"
+}
+
 boot_start=$SECONDS
+if [[ -f $kept_prefixes ]]; then
+  id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || exit 1
+  tar -C / --numeric-owner -xzf "$kept_prefixes" || exit 1
+fi
 wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
 session_test_user || exit 1
-echo "guest: Wine session (two prefixes booted) in $((SECONDS - boot_start)) s"
+if [[ -f $kept_prefixes ]]; then
+  echo "guest: Wine session (two kept prefixes) in $((SECONDS - boot_start)) s"
+else
+  echo "guest: Wine session (two prefixes booted) in $((SECONDS - boot_start)) s"
+  pack_start=$SECONDS
+  pack_prefixes || exit 1
+  echo "guest: prefixes kept for the next runs: $(du -h out/prefixes.tar.gz | cut -f1) in $((SECONDS - pack_start)) s"
+fi
 
 failed=()
 suite() {
@@ -42,6 +74,7 @@ look() {
   window=$(wait_window Vantrel) || return 1
   wait_log "$folder" FormShow || return 1
   capture_window "$window" out/main.xwd
+  window_frame "$window" 641 529 || return 1
   click_at "$window" 576 64
   about=$(wait_window About) || return 1
   capture_window "$about" out/about.xwd

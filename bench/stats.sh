@@ -1,0 +1,33 @@
+# The statistics of the start-up benchmarks (scripts/bench.sh under wine64, bench/startup32.sh in
+# the 32-bit VM). Sourced.
+
+# median VALUE...: the middle value, or the mean of the two middle ones.
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# paired_ratios OURS_NAME FLOOR_NAME: each round's ours over its floor, from two arrays of the same
+# length named by the arguments. The two ran back to back in one round, so a ratio of one round
+# moves less with the load of a shared machine than a ratio of medians taken over all rounds.
+paired_ratios() {
+  local -n ours_ref=$1 floor_ref=$2
+  local i
+  for ((i = 0; i < ${#ours_ref[@]}; i++)); do
+    awk -v a="${ours_ref[i]}" -v b="${floor_ref[i]}" 'BEGIN {printf "%.6f\n", a / b}'
+  done
+}
+
+# startup_row WORK FLOOR_NAME GOAL_RATIO OURS_NAME FLOOR_NAME_OF_ARRAY: one table row (tab-separated,
+# without "ROW") for start-up times in microseconds: the medians, and the median of the paired
+# ratios beside the ratio of the medians; the goal is on the paired ratio.
+startup_row() {
+  local work=$1 floor_name=$2 goal=$3 ours_array=$4 floor_array=$5
+  local -n ours_values=$ours_array floor_values=$floor_array
+  local ours_median floor_median paired
+  ours_median=$(median "${ours_values[@]}")
+  floor_median=$(median "${floor_values[@]}")
+  paired=$(median $(paired_ratios "$ours_array" "$floor_array"))
+  awk -v work="$work" -v floor_name="$floor_name" -v a="$ours_median" -v b="$floor_median" -v p="$paired" -v goal="$goal" 'BEGIN {
+    t = sprintf("%.2fx", p); if (t == sprintf("%.2fx", goal)) t = sprintf("%.3fx", p)
+    printf "%s\t%.0f ms\t%s: %.0f ms\tpaired %s (of the medians %.2fx)\t<= %.2fx\t%s\n",
+      work, a / 1000, floor_name, b / 1000, t, a / b, goal, (p <= goal) ? "yes" : "NO"
+  }'
+}
