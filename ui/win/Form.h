@@ -42,6 +42,7 @@ struct FormSettings {
     Placement placement = Placement::ScreenCenter;
     FontSettings font{};
     bool escapeCloses = false;  // Esc closes the form like its close box
+    std::string windowClass = "Form";  // the window class, registered at the first window; the program names its own
 };
 
 // One control as the keyboard and screen readers see it; bounds in client pixels.
@@ -149,6 +150,7 @@ private:
     Application& application_;
     Form* owner_;
     std::string caption_;
+    std::string windowClass_;
     DWORD exStyle_;
     Placement placement_;
     FontSettings windowFont_;
@@ -163,7 +165,7 @@ private:
     Control* pressed_ = nullptr;
     int spacePressed_ = -1;  // the element Space went down on; its release clicks it
     FlatButton* hotButton_ = nullptr;
-    FormAccessible* accessible_ = nullptr;  // made at the first WM_GETOBJECT; disconnected when the form goes
+    ScopedComPtr<FormAccessible> accessible_;  // made at the first WM_GETOBJECT; disconnected when the form goes
     bool hideFocus_ = true;  // UISF_HIDEFOCUS of the window's UI state
     bool placed_ = false;
     bool modal_ = false;

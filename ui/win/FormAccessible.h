@@ -8,14 +8,15 @@
 
 #include <string>
 
+#include "ui/win/Oleacc.h"
+#include "ui/win/ScopedWin.h"
+
 namespace ui {
 
 class Form;
 
 class FormAccessible final : public IAccessible {
 public:
-    using SysAllocStringLenFunction = BSTR(WINAPI*)(const OLECHAR*, UINT);
-
     // Takes over the reference to standard; starts with one reference, the form's.
     FormAccessible(Form& form, IAccessible* standard, SysAllocStringLenFunction sysAllocStringLen);
     FormAccessible(const FormAccessible&) = delete;
@@ -67,7 +68,7 @@ private:
 
     LONG references_ = 1;
     Form* form_;
-    IAccessible* standard_;
+    ScopedComPtr<IAccessible> standard_;
     SysAllocStringLenFunction sysAllocStringLen_;
 };
 

@@ -1,12 +1,18 @@
-// RAII holders for the GDI and window resources the window layer uses: each releases what it holds
-// in its destructor, the way the API that made it requires.
+// RAII holders for everything the window layer holds: GDI objects and DCs, windows, COM objects,
+// and (from the platform layer) modules and the COM apartment. Each releases what it holds in its
+// destructor, the way the API that made it requires.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
 
+#include "platform/SystemLibrary_win.h"
+
 namespace ui {
+
+using platform::ComApartment;
+using platform::ScopedModule;
 
 // A GDI object (font, brush, pen, bitmap) that DeleteObject frees.
 template <typename Handle>
@@ -95,15 +101,54 @@ private:
     HDC dc_;
 };
 
-// A 32-bit DIB section: colours, as the screen holds them, so raster operations act on colours. Under
-// Wine a bitmap in the screen's format (CreateCompatibleBitmap, LoadImage) can take a millisecond or
-// more to select into a memory DC; a DIB section selects at once.
-inline ScopedBitmap ColourSection(int width, int height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pixels = nullptr;
-    return ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-}
+// A window that DestroyWindow destroys. Release lets go of one the system has destroyed already
+// (WM_NCDESTROY), so that it is not destroyed twice.
+class ScopedWindow {
+public:
+    explicit ScopedWindow(HWND window = nullptr) : window_(window) {}
+    ScopedWindow(const ScopedWindow&) = delete;
+    ScopedWindow& operator=(const ScopedWindow&) = delete;
+    ~ScopedWindow() { Reset(); }
+
+    void Reset(HWND window = nullptr)
+    {
+        if (window_) DestroyWindow(window_);
+        window_ = window;
+    }
+    HWND Release() { return std::exchange(window_, nullptr); }
+    HWND Get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+// A COM interface pointer that holds one reference, given up with Release.
+template <typename Interface>
+class ScopedComPtr {
+public:
+    // Takes over the reference the caller holds.
+    explicit ScopedComPtr(Interface* object = nullptr) : object_(object) {}
+    ScopedComPtr(ScopedComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    ScopedComPtr& operator=(ScopedComPtr&& other) noexcept
+    {
+        if (this != &other) Reset(std::exchange(other.object_, nullptr));
+        return *this;
+    }
+    ScopedComPtr(const ScopedComPtr&) = delete;
+    ScopedComPtr& operator=(const ScopedComPtr&) = delete;
+    ~ScopedComPtr() { Reset(); }
+
+    void Reset(Interface* object = nullptr)
+    {
+        if (object_) object_->Release();
+        object_ = object;
+    }
+    Interface* Get() const { return object_; }
+    Interface* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    Interface* object_;
+};
 
 }  // namespace ui
