@@ -160,27 +160,27 @@ void Form::MakeWindow()
         FitClientArea();
 }
 
-void Form::SetCaption(const std::string& caption)
+void Form::SetCaption(const platform::AnsiText& caption)
 {
     caption_ = caption;
     if (window_) SetWindowTextA(window_, caption.c_str());
 }
 
-std::string Form::Caption() const
+platform::AnsiText Form::Caption() const
 {
     if (!window_) return caption_;
-    std::string caption(static_cast<size_t>(GetWindowTextLengthA(window_)) + 1, '\0');
+    platform::AnsiText caption(static_cast<size_t>(GetWindowTextLengthA(window_)) + 1, '\0');
     caption.resize(static_cast<size_t>(GetWindowTextA(window_, &caption[0], static_cast<int>(caption.size()))));
     return caption;
 }
 
-void Form::SetLabelText(Label& label, const std::string& text)
+void Form::SetLabelText(Label& label, const platform::AnsiText& text)
 {
     Invalidate(label.SetText(text));
     NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&label)));
 }
 
-void Form::SetName(Picture& picture, const std::string& name)
+void Form::SetName(Picture& picture, const platform::AnsiText& name)
 {
     picture.SetName(name);
     NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&picture)));

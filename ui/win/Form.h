@@ -12,7 +12,8 @@
 // and Shift+Tab move the focus round its push buttons, Space and Enter act as a click on the focused
 // one, and WM_GETOBJECT answers with an IAccessible whose children are these elements.
 //
-// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
+// Every text a form shows (caption, labels, names) is in the ANSI code page (platform::AnsiText): a
+// UTF-8 path must not be passed here. Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
 // again when the window moves to a screen of another dpi (WM_DPICHANGED).
 #pragma once
 
@@ -24,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/TextEncoding.h"
 #include "ui/win/Controls.h"
 #include "ui/win/Font.h"
 #include "ui/win/Scale.h"
@@ -36,7 +38,7 @@ class FormAccessible;
 enum class Placement { ScreenCenter, OwnerCenter };
 
 struct FormSettings {
-    std::string caption{};
+    platform::AnsiText caption{};
     int clientWidth = 0;  // at 96 dpi
     int clientHeight = 0;
     Placement placement = Placement::ScreenCenter;
@@ -70,12 +72,12 @@ public:
     using Ref = std::variant<const Bevel*, const Picture*, const Label*, const FlatButton*>;
     void SetReadingOrder(std::vector<Ref> controls);
 
-    void SetCaption(const std::string& caption);
-    std::string Caption() const;
+    void SetCaption(const platform::AnsiText& caption);
+    platform::AnsiText Caption() const;
 
     // Each change is announced to screen readers (EVENT_OBJECT_NAMECHANGE).
-    void SetLabelText(Label& label, const std::string& text);
-    void SetName(Picture& picture, const std::string& name);
+    void SetLabelText(Label& label, const platform::AnsiText& text);
+    void SetName(Picture& picture, const platform::AnsiText& name);
 
     // Shows the form; runs onShow first when it was hidden; places it at its first appearance.
     void Show();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/WideText_win.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
 #include "ui/win/Oleacc.h"
@@ -75,11 +76,9 @@ int FormAccessible::ElementOf(const VARIANT& child) const
 }
 
 // The program's texts are in the ANSI code page.
-BSTR FormAccessible::Text(const std::string& text) const
+BSTR FormAccessible::Text(const platform::AnsiText& text) const
 {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    const std::wstring wide = platform::WideFromAnsi(text);
     return sysAllocStringLen_(wide.data(), static_cast<UINT>(wide.size()));
 }
 

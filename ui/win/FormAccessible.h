@@ -64,7 +64,7 @@ private:
 
     ~FormAccessible();
     int ElementOf(const VARIANT& child) const;  // the element index, kSelf or kNoSuchChild
-    BSTR Text(const std::string& text) const;
+    BSTR Text(const platform::AnsiText& text) const;
 
     LONG references_ = 1;
     Form* form_;
