@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/TextEncoding.h"
 #include "ui/win/Oleacc.h"
 #include "ui/win/ScopedWin.h"
 
