@@ -11,32 +11,37 @@
 
 namespace platform {
 
-// A module that FreeLibrary releases.
-class ScopedModule {
+// A handle that the function Free releases: the one shape of every holder of a handle (modules
+// here; GDI objects and windows in the window layer). Move-only; Release lets go of the handle
+// without freeing it.
+template <typename Handle, auto Free>
+class ScopedHandle {
 public:
-    explicit ScopedModule(HMODULE module = nullptr) : module_(module) {}
-    ScopedModule(ScopedModule&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
-    ScopedModule& operator=(ScopedModule&& other) noexcept
+    explicit ScopedHandle(Handle handle = nullptr) : handle_(handle) {}
+    ScopedHandle(ScopedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    ScopedHandle& operator=(ScopedHandle&& other) noexcept
     {
-        if (this != &other) Reset(std::exchange(other.module_, nullptr));
+        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
         return *this;
     }
-    ScopedModule(const ScopedModule&) = delete;
-    ScopedModule& operator=(const ScopedModule&) = delete;
-    ~ScopedModule() { Reset(); }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+    ~ScopedHandle() { Reset(); }
 
-    void Reset(HMODULE module = nullptr)
+    void Reset(Handle handle = nullptr)
     {
-        if (module_) FreeLibrary(module_);
-        module_ = module;
+        if (handle_) Free(handle_);
+        handle_ = handle;
     }
-    HMODULE Get() const { return module_; }
-    // Lets go of the module without freeing it: it stays loaded until the process ends.
-    HMODULE Release() { return std::exchange(module_, nullptr); }
+    Handle Get() const { return handle_; }
+    Handle Release() { return std::exchange(handle_, nullptr); }
 
 private:
-    HMODULE module_;
+    Handle handle_;
 };
+
+// A module that FreeLibrary releases. Released, it stays loaded until the process ends.
+using ScopedModule = ScopedHandle<HMODULE, &FreeLibrary>;
 
 // A DLL from the system folder only, never the executable's own. Windows 7 without its DLL-search
 // update refuses the flag: the DLL is then loaded by its full path in the system folder.

@@ -12,33 +12,12 @@
 namespace ui {
 
 using platform::ComApartment;
+using platform::ScopedHandle;
 using platform::ScopedModule;
 
 // A GDI object (font, brush, pen, bitmap) that DeleteObject frees.
 template <typename Handle>
-class ScopedGdiObject {
-public:
-    explicit ScopedGdiObject(Handle handle = nullptr) : handle_(handle) {}
-    ScopedGdiObject(ScopedGdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    ScopedGdiObject& operator=(ScopedGdiObject&& other) noexcept
-    {
-        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
-        return *this;
-    }
-    ScopedGdiObject(const ScopedGdiObject&) = delete;
-    ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
-    ~ScopedGdiObject() { Reset(); }
-
-    void Reset(Handle handle = nullptr)
-    {
-        if (handle_) DeleteObject(handle_);
-        handle_ = handle;
-    }
-    Handle Get() const { return handle_; }
-
-private:
-    Handle handle_;
-};
+using ScopedGdiObject = platform::ScopedHandle<Handle, &DeleteObject>;
 
 using ScopedFont = ScopedGdiObject<HFONT>;
 using ScopedBrush = ScopedGdiObject<HBRUSH>;
@@ -103,24 +82,7 @@ private:
 
 // A window that DestroyWindow destroys. Release lets go of one the system has destroyed already
 // (WM_NCDESTROY), so that it is not destroyed twice.
-class ScopedWindow {
-public:
-    explicit ScopedWindow(HWND window = nullptr) : window_(window) {}
-    ScopedWindow(const ScopedWindow&) = delete;
-    ScopedWindow& operator=(const ScopedWindow&) = delete;
-    ~ScopedWindow() { Reset(); }
-
-    void Reset(HWND window = nullptr)
-    {
-        if (window_) DestroyWindow(window_);
-        window_ = window;
-    }
-    HWND Release() { return std::exchange(window_, nullptr); }
-    HWND Get() const { return window_; }
-
-private:
-    HWND window_;
-};
+using ScopedWindow = platform::ScopedHandle<HWND, &DestroyWindow>;
 
 // A COM interface pointer that holds one reference, given up with Release.
 template <typename Interface>
