@@ -9,11 +9,10 @@
 #include "log/SystemInfo.h"
 #include "platform/FileError.h"
 #include "settings/DataIni.h"
-#include "settings/SettingsFiles.h"
+#include "settings/DebugIni.h"
+#include "settings/VersionIni.h"
 
 namespace {
-
-constexpr const char* kDefaultVersionText = "0.1";
 
 // A settings file that cannot be read or written is shown to the user; the start goes on.
 template <typename Step, typename Result>
@@ -35,15 +34,14 @@ void RunStartUpSequence(const UserNotices& notices)
     OpenLog("record.log");
     WriteLogOrReport("----------------Start Run Software.----------------");
     OrReported(notices, true, [] {
-        RunEditionCycle(AppFile("Debug.ini"), AppFile(settings::kDataIniName));
+        RunEditionCycle(AppFile(settings::kDebugIniName), AppFile(settings::kDataIniName));
         return true;
     });
     WriteLogOrReport("Load Software Number");
     EditionId = OrReported(notices, settings::kDefaultEditionId,
                            [] { return settings::ReadStoredEditionId(AppFile(settings::kDataIniName)); });
-    ProductIdentity.VersionText = OrReported(notices, std::string(kDefaultVersionText), [] {
-        return settings::ReadIniString(AppFile("Version.ini"), "Software", "Version", kDefaultVersionText);
-    });
+    ProductIdentity.VersionText = OrReported(notices, std::string(settings::kDefaultVersionText),
+                                             [] { return settings::ReadVersionText(AppFile(settings::kVersionIniName)); });
     LoadProductIdentity(notices);
     LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
                   ProductIdentity.WebsiteUrl);

@@ -3,18 +3,40 @@
 
 namespace base {
 
-std::vector<std::string> SplitLines(std::string_view text)
+void LineSplitter::Feed(std::string_view piece)
 {
-    std::vector<std::string> lines;
     size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (afterCr_ && !piece.empty()) {
+        afterCr_ = false;
+        if (piece.front() == '\n') start = 1;
+    }
+    for (size_t i = start; i < piece.size(); ++i) {
+        if (piece[i] != '\r' && piece[i] != '\n') continue;
+        current_.append(piece.substr(start, i - start));
+        lines_.push_back(std::move(current_));
+        current_.clear();
+        if (piece[i] == '\r') {
+            if (i + 1 == piece.size()) afterCr_ = true;
+            else if (piece[i + 1] == '\n') ++i;
+        }
         start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
+    current_.append(piece.substr(start));
+}
+
+std::vector<std::string> LineSplitter::Finish()
+{
+    if (!current_.empty()) lines_.push_back(std::move(current_));
+    current_.clear();
+    afterCr_ = false;
+    return std::move(lines_);
+}
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    LineSplitter splitter;
+    splitter.Feed(text);
+    return splitter.Finish();
 }
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines)

@@ -1,11 +1,11 @@
 // Date and time texts of a log line, built from the user's regional settings.
 #include "log/LogLine.h"
 
+#include "base/Ascii.h"
+
 namespace runlog {
 
 namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string Padded(int value, size_t width)
 {
@@ -42,10 +42,10 @@ std::string FormatShortDate(const platform::LocalTime& time, const platform::Loc
     std::string text;
     for (size_t i = 0; i < pattern.size();) {
         const char c = pattern[i];
-        const char letter = LowerAscii(c);
+        const char letter = base::LowerAscii(c);
         if (letter == 'd' || letter == 'm' || letter == 'y') {
             size_t count = 1;
-            while (i + count < pattern.size() && LowerAscii(pattern[i + count]) == letter) ++count;
+            while (i + count < pattern.size() && base::LowerAscii(pattern[i + count]) == letter) ++count;
             text += DatePart(letter, count, time, locale);
             i += count;
         } else if (c == '/') {

@@ -3,7 +3,7 @@
 
 #include "platform/Module.h"
 
-std::string AppFolder;
+platform::Utf8Path AppFolder;
 
 std::string FolderOfPath(std::string_view path, std::string_view separators, char appendedSeparator)
 {
@@ -13,9 +13,9 @@ std::string FolderOfPath(std::string_view path, std::string_view separators, cha
     return folder;
 }
 
-std::string GetAppFolder()
+platform::Utf8Path GetAppFolder()
 {
     return FolderOfPath(platform::RunningModulePath(), platform::kPathSeparators, platform::kPathSeparator);
 }
 
-std::string AppFile(const std::string& fileName) { return AppFolder + fileName; }
+platform::Utf8Path AppFile(const std::string& fileName) { return AppFolder + fileName; }

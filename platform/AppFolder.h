@@ -4,14 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextEncoding.h"
+
 // Set once by the entry before the start-up sequence; always ends in a path separator.
-extern std::string AppFolder;
+extern platform::Utf8Path AppFolder;
 
 // The executable's full path cut after its last separator, with a separator appended when missing.
-std::string GetAppFolder();
+platform::Utf8Path GetAppFolder();
 
 // The same rule on a given path and set of separator characters.
 std::string FolderOfPath(std::string_view path, std::string_view separators, char appendedSeparator);
 
 // AppFolder followed by a bare file name.
-std::string AppFile(const std::string& fileName);
+platform::Utf8Path AppFile(const std::string& fileName);

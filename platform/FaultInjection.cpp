@@ -34,7 +34,7 @@ void FailNth(uint64_t failAt, int osErrorCode)
     plan.trace.clear();
 }
 
-void HoldFile(const std::string& path, int osErrorCode)
+void HoldFile(const Utf8Path& path, int osErrorCode)
 {
     State().heldPath = path;
     State().heldError = osErrorCode;
@@ -44,7 +44,7 @@ void Reset() { State() = Plan{}; }
 
 const std::vector<TracedOperation>& Trace() { return State().trace; }
 
-int InjectedFault(Operation operation, const std::string& path, SharingWait wait)
+int InjectedFault(Operation operation, const Utf8Path& path, SharingWait wait)
 {
     Plan& plan = State();
     plan.trace.push_back({operation, path, wait});

@@ -19,7 +19,7 @@ enum class Operation { Open, Create, Size, Read, Write, Truncate, Replace, Delet
 // none. A failing write first writes half of its bytes, as a disk that fills up does.
 void FailNth(uint64_t failAt, int osErrorCode);
 // Fails every open, create and replace of path from now on: a file another program holds.
-void HoldFile(const std::string& path, int osErrorCode);
+void HoldFile(const Utf8Path& path, int osErrorCode);
 void Reset();
 
 struct TracedOperation {
@@ -31,7 +31,7 @@ struct TracedOperation {
 const std::vector<TracedOperation>& Trace();
 
 // The platform layer asks before each operation: the error to fail it with, or 0.
-int InjectedFault(Operation operation, const std::string& path, SharingWait wait = SharingWait::UpToASecond);
+int InjectedFault(Operation operation, const Utf8Path& path, SharingWait wait = SharingWait::UpToASecond);
 
 #else
 

@@ -10,19 +10,21 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextEncoding.h"
+
 namespace platform {
 
 enum class FileAccess { Read, ReadWrite };
 enum class SharingWait { UpToASecond, None };
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
+void ReplaceFileContents(const Utf8Path& path, std::string_view bytes);
 
 class File {
 public:
     // Opens an existing file; a missing file is an error.
-    static File OpenShared(const std::string& path, FileAccess access, SharingWait wait = SharingWait::UpToASecond);
+    static File OpenShared(const Utf8Path& path, FileAccess access, SharingWait wait = SharingWait::UpToASecond);
     // Creates the file, or empties it when it exists.
-    static File CreateExclusive(const std::string& path);
+    static File CreateExclusive(const Utf8Path& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -36,13 +38,13 @@ public:
     void WriteAt(uint64_t offset, std::string_view bytes);
     void Truncate(uint64_t size);
 
-    const std::string& Path() const { return path_; }
+    const Utf8Path& Path() const { return path_; }
 
 private:
-    friend void ReplaceFileContents(const std::string& path, std::string_view bytes);
-    File(std::string path, intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+    friend void ReplaceFileContents(const Utf8Path& path, std::string_view bytes);
+    File(Utf8Path path, intptr_t handle) : path_(std::move(path)), handle_(handle) {}
 
-    std::string path_;
+    Utf8Path path_;
     intptr_t handle_;  // HANDLE on Windows, file descriptor elsewhere; -1 when moved from
 };
 
@@ -51,7 +53,7 @@ private:
 // path followed by kTemporarySuffix), are flushed to disk, and that file is moved over the old one.
 // A temporary file left by an earlier crash is overwritten and so removed. A reader holding the file
 // is waited out as CreateExclusive does, with the same error. Failures raise FileError naming path.
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
+void ReplaceFileContents(const Utf8Path& path, std::string_view bytes);
 inline constexpr const char* kTemporarySuffix = ".tmp";
 
 // The longest full path the program's files may have (the system's MAX_PATH less its NUL).
@@ -64,13 +66,13 @@ int PathTooLongErrorCode();
 bool IsMissingFileError(int osErrorCode);
 
 // True when a file (not a folder) of that name exists.
-bool FileExists(const std::string& path);
+bool FileExists(const Utf8Path& path);
 
 // True when a folder of that name exists.
-bool FolderExists(const std::string& path);
+bool FolderExists(const Utf8Path& path);
 
 // Creates an empty file when none exists. Returns 0 when the file exists afterwards, else the
 // system's error code; raises nothing.
-int CreateEmptyFileIfMissing(const std::string& path);
+int CreateEmptyFileIfMissing(const Utf8Path& path);
 
 }  // namespace platform

@@ -17,7 +17,7 @@ namespace platform {
 using faults::InjectedFault;
 using faults::Operation;
 
-File File::OpenShared(const std::string& path, FileAccess access, SharingWait wait)
+File File::OpenShared(const Utf8Path& path, FileAccess access, SharingWait wait)
 {
     if (const int fault = InjectedFault(Operation::Open, path, wait)) throw FileError(FileOperation::Open, path, fault);
     const int descriptor = open(path.c_str(), (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -30,7 +30,7 @@ File File::OpenShared(const std::string& path, FileAccess access, SharingWait wa
     return File(path, descriptor);
 }
 
-File File::CreateExclusive(const std::string& path)
+File File::CreateExclusive(const Utf8Path& path)
 {
     if (const int fault = InjectedFault(Operation::Create, path)) throw FileError(FileOperation::Create, path, fault);
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -84,7 +84,7 @@ std::string File::ReadAt(uint64_t offset, size_t count) const
 
 namespace {
 
-void WriteAllAt(int descriptor, uint64_t offset, std::string_view bytes, const std::string& path)
+void WriteAllAt(int descriptor, uint64_t offset, std::string_view bytes, const Utf8Path& path)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -113,9 +113,9 @@ void File::Truncate(uint64_t size)
     if (ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) != 0) throw FileError(FileOperation::Write, path_, errno);
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes)
+void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
 {
-    const std::string temporaryPath = path + kTemporarySuffix;
+    const Utf8Path temporaryPath = path + kTemporarySuffix;
     if (const int fault = InjectedFault(Operation::Create, temporaryPath)) throw FileError(FileOperation::Create, path, fault);
     const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
@@ -139,19 +139,19 @@ int PathTooLongErrorCode() { return ENAMETOOLONG; }
 
 bool IsMissingFileError(int osErrorCode) { return osErrorCode == ENOENT; }
 
-bool FileExists(const std::string& path)
+bool FileExists(const Utf8Path& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-bool FolderExists(const std::string& path)
+bool FolderExists(const Utf8Path& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-int CreateEmptyFileIfMissing(const std::string& path)
+int CreateEmptyFileIfMissing(const Utf8Path& path)
 {
     if (const int fault = InjectedFault(Operation::Create, path)) return FileExists(path) ? 0 : fault;
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -50,7 +50,7 @@ bool RetryingSharingConflicts(SharingWait wait, Attempt attempt, bool alsoAccess
     }
 }
 
-HANDLE CreateFileRetrying(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+HANDLE CreateFileRetrying(const Utf8Path& path, DWORD access, DWORD share, DWORD disposition,
                           SharingWait wait = SharingWait::UpToASecond)
 {
     const std::wstring widePath = Wide(path);
@@ -62,7 +62,7 @@ HANDLE CreateFileRetrying(const std::string& path, DWORD access, DWORD share, DW
     return handle;
 }
 
-DWORD AttributesOf(const std::string& path)
+DWORD AttributesOf(const Utf8Path& path)
 {
     const std::wstring widePath = Wide(path);
     return FitsMaxPath(widePath) ? GetFileAttributesW(widePath.c_str()) : INVALID_FILE_ATTRIBUTES;
@@ -78,7 +78,7 @@ OVERLAPPED AtOffset(uint64_t offset)
 
 }  // namespace
 
-File File::OpenShared(const std::string& path, FileAccess access, SharingWait wait)
+File File::OpenShared(const Utf8Path& path, FileAccess access, SharingWait wait)
 {
     const DWORD rights = access == FileAccess::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
     HANDLE handle = CreateFileRetrying(path, rights, FILE_SHARE_READ, OPEN_EXISTING, wait);
@@ -86,7 +86,7 @@ File File::OpenShared(const std::string& path, FileAccess access, SharingWait wa
     return File(path, reinterpret_cast<intptr_t>(handle));
 }
 
-File File::CreateExclusive(const std::string& path)
+File File::CreateExclusive(const Utf8Path& path)
 {
     HANDLE handle = CreateFileRetrying(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(FileOperation::Create, path, static_cast<int>(GetLastError()));
@@ -159,7 +159,7 @@ void File::Truncate(uint64_t size)
         throw FileError(FileOperation::Write, path_, static_cast<int>(GetLastError()));
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes)
+void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
 {
     // The same wait and error as an exclusive create of the file itself, while a reader holds it.
     if (FileExists(path)) {
@@ -167,7 +167,7 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes)
         if (probe == INVALID_HANDLE_VALUE) throw FileError(FileOperation::Create, path, static_cast<int>(GetLastError()));
         CloseHandle(probe);
     }
-    const std::string temporaryPath = path + kTemporarySuffix;
+    const Utf8Path temporaryPath = path + kTemporarySuffix;
     const std::wstring wideTemporary = Wide(temporaryPath), widePath = Wide(path);
     // Held until it has been moved, sharing only the move itself: another copy saving the same file
     // waits instead of writing into this one.
@@ -201,19 +201,19 @@ bool IsMissingFileError(int osErrorCode)
     return osErrorCode == ERROR_FILE_NOT_FOUND || osErrorCode == ERROR_PATH_NOT_FOUND;
 }
 
-bool FileExists(const std::string& path)
+bool FileExists(const Utf8Path& path)
 {
     const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool FolderExists(const std::string& path)
+bool FolderExists(const Utf8Path& path)
 {
     const DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int CreateEmptyFileIfMissing(const std::string& path)
+int CreateEmptyFileIfMissing(const Utf8Path& path)
 {
     HANDLE handle = CreateFileOnce(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
     if (handle != INVALID_HANDLE_VALUE) {

@@ -3,14 +3,16 @@
 
 #include <string>
 
+#include "platform/TextEncoding.h"
+
 namespace platform {
 
 // UTF-8, the true name whatever the script.
-std::string RunningModulePath();
+Utf8Path RunningModulePath();
 
 // The same path as the system's ANSI calls spell it (best fit, "?" where the code page has no
 // letter): the form in which the run log has always recorded it.
-std::string RunningModulePathInAnsiCodePage();
+AnsiText RunningModulePathInAnsiCodePage();
 
 // The characters that separate folders in a path here, and the one the program appends.
 #ifdef _WIN32

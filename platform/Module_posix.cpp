@@ -7,7 +7,7 @@
 
 namespace platform {
 
-std::string RunningModulePath()
+Utf8Path RunningModulePath()
 {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -15,6 +15,6 @@ std::string RunningModulePath()
 }
 
 // The native build's texts are UTF-8 throughout.
-std::string RunningModulePathInAnsiCodePage() { return RunningModulePath(); }
+AnsiText RunningModulePathInAnsiCodePage() { return RunningModulePath(); }
 
 }  // namespace platform

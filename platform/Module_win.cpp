@@ -24,16 +24,8 @@ std::wstring RunningModulePathWide()
 
 }  // namespace
 
-std::string RunningModulePath() { return Narrow(RunningModulePathWide()); }
+Utf8Path RunningModulePath() { return Narrow(RunningModulePathWide()); }
 
-std::string RunningModulePathInAnsiCodePage()
-{
-    const std::wstring path = RunningModulePathWide();
-    if (path.empty()) return {};
-    const int size = WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
-    std::string ansi(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), &ansi[0], size, nullptr, nullptr);
-    return ansi;
-}
+AnsiText RunningModulePathInAnsiCodePage() { return AnsiFromWide(RunningModulePathWide()); }
 
 }  // namespace platform

@@ -8,6 +8,16 @@
 
 namespace platform {
 
+// The program's std::strings hold one of two encodings, and the names say which where they meet:
+// - a Utf8Path is a file's path, in the core and the platform layer; it becomes UTF-16 at every
+//   Windows call (Wide), and never goes to an A call;
+// - an AnsiText is a text in the system's ANSI code page: what the windows show through the A calls,
+//   the bytes of Version.ini, and the executable's path as the run log has always spelled it. It
+//   becomes UTF-16 through WideFromAnsi only.
+// A path is shown to the user only in the error box, which takes UTF-8 and converts it itself.
+using Utf8Path = std::string;
+using AnsiText = std::string;
+
 // A byte that starts no valid sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 

@@ -1,5 +1,5 @@
-// "Data.ini", the file that makes a copy one edition: where its identifier stands, how it is stored
-// and how it reads back. The start, the development cycle and EditionTool all go through here.
+// "Data.ini", the file that makes a copy one edition: its name, where its identifier stands, how it
+// is stored and how it reads back. The start, the development cycle and EditionTool all go through here.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +13,6 @@ inline constexpr const char* kDataIniKey = "Id";
 
 // What a missing or unusable identifier reads as: the default edition.
 inline constexpr int32_t kDefaultEditionId = 0;
-
-// Only this many leading characters of the stored text are decoded, so only identifiers of exactly
-// this many digits read back as they were written.
-inline constexpr size_t kStoredIdCharacters = 8;
 
 // The identifier the program selects from the file; kDefaultEditionId when it gives none.
 int32_t ReadStoredEditionId(const std::string& dataIniPath);

@@ -26,6 +26,14 @@ std::optional<int32_t> DecodeDigits(std::string_view text)
     return TextToInt32(digits);
 }
 
+std::string StoredIdText(int32_t identifier, uint32_t noise) { return EncodeDigits(identifier) + std::to_string(noise); }
+
+int32_t IdFromStoredText(std::string_view stored, int32_t defaultValue)
+{
+    const auto decoded = DecodeDigits(stored.substr(0, kStoredIdCharacters));
+    return decoded && *decoded != 0 ? *decoded : defaultValue;
+}
+
 uint32_t RandomNoise()
 {
     return NoiseFromSeed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));

@@ -18,6 +18,17 @@ std::string EncodeDigits(int32_t number);
 // nothing when the result does not convert.
 std::optional<int32_t> DecodeDigits(std::string_view text);
 
+// Only this many leading characters of a stored text are decoded, so only identifiers of exactly
+// this many digits read back as they were written.
+inline constexpr size_t kStoredIdCharacters = 8;
+
+// The stored text of an identifier: its encoded digits followed by the noise digits.
+std::string StoredIdText(int32_t identifier, uint32_t noise);
+
+// The identifier a stored text gives, decoded from its first kStoredIdCharacters characters; the
+// default when it does not decode or decodes to 0.
+int32_t IdFromStoredText(std::string_view stored, int32_t defaultValue);
+
 // A number from 0 up to, not including, 1215752192, from a generator seeded from the clock anew.
 uint32_t RandomNoise();
 

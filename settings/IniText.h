@@ -5,23 +5,22 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Lines.h"
+
 namespace settings {
 
 // Removes every character of code 0 to 32 from both ends.
 std::string_view TrimText(std::string_view text);
 
-// A file's lines from its text, which arrives in pieces, so that a file is read without holding all
-// of its bytes at once: a NUL ends the text, the rest splits as base::SplitLines does.
+// A file's lines from its text, which arrives in pieces (base::LineSplitter): a NUL ends the text.
 class IniLineSplitter {
 public:
     // Returns false once a NUL has ended the text; later pieces are ignored.
     bool Feed(std::string_view piece);
-    std::vector<std::string> Finish();
+    std::vector<std::string> Finish() { return lines_.Finish(); }
 
 private:
-    std::vector<std::string> lines_;
-    std::string current_;
-    bool afterCr_ = false;  // a LF right after a CR closes no further line
+    base::LineSplitter lines_;
     bool ended_ = false;
 };
 

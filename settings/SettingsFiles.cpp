@@ -1,7 +1,6 @@
-// The settings-file operations behind "Data.ini" and "Version.ini".
+// The one-shot settings operations over TIniFile32 and the identifier's stored text.
 #include "settings/SettingsFiles.h"
 
-#include "settings/DataIni.h"
 #include "settings/EditionIdCode.h"
 #include "settings/IniFiles32.h"
 
@@ -9,9 +8,7 @@ namespace settings {
 
 int32_t ReadEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t defaultValue)
 {
-    const std::string stored = TIniFile32(path).ReadString(section, key, "");
-    const auto decoded = DecodeDigits(std::string_view(stored).substr(0, kStoredIdCharacters));
-    return decoded && *decoded != 0 ? *decoded : defaultValue;
+    return IdFromStoredText(TIniFile32(path).ReadString(section, key, ""), defaultValue);
 }
 
 void WriteEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t identifier)
@@ -22,7 +19,7 @@ void WriteEditionId(const std::string& path, const std::string& section, const s
 void WriteEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t identifier,
                     uint32_t noise)
 {
-    TIniFile32(path).WriteString(section, key, EncodeDigits(identifier) + std::to_string(noise));
+    TIniFile32(path).WriteString(section, key, StoredIdText(identifier, noise));
 }
 
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,

@@ -1,4 +1,5 @@
-// One-shot reads and writes of the settings files: each makes its own TIniFile32 and drops it.
+// One-shot reads and writes of a settings file: each makes its own TIniFile32 and drops it. Which
+// file, section and key each setting lives at is the unit of that file's (DataIni, VersionIni).
 #pragma once
 
 #include <cstdint>
@@ -6,8 +7,8 @@
 
 namespace settings {
 
-// The identifier stored at section/key, decoded from its first eight characters; the default when
-// the file, section, key or value is missing, when it does not decode, or when it decodes to 0.
+// The identifier stored at section/key (EditionIdCode's stored text); the default when the file,
+// section, key or value is missing, when it does not decode, or when it decodes to 0.
 int32_t ReadEditionId(const std::string& path, const std::string& section, const std::string& key, int32_t defaultValue);
 
 // Stores the identifier encoded, followed by fresh noise digits; creates the file when missing.

@@ -23,7 +23,8 @@ TFormMain::TFormMain(ui::Application& application)
     : form_(application, {.caption = "Privacy Switch",  // the edition's name replaces it before the window shows
                           .clientWidth = 641,
                           .clientHeight = 529,
-                          .placement = ui::Placement::ScreenCenter})
+                          .placement = ui::Placement::ScreenCenter,
+                          .windowClass = ui::kFormWindowClass})
 {
     const auto onWork = [this] { imgWorkClick(); };
     form_.Add(ui::BevelSettings{.bounds = Area(0, 0, 129, 129)});

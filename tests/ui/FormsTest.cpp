@@ -9,7 +9,7 @@
 #include "WindowsFixture.h"
 #include "identity/ProductIdentity.h"
 #include "ui/Resources.h"
-#include "ui/win/ScopedGdi.h"
+#include "ui/win/ScopedWin.h"
 
 using ::testing::ElementsAre;
 

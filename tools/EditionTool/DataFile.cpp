@@ -1,5 +1,5 @@
-// Where a folder's "Data.ini" lies and which noise EditionTool stores; the format is the program's
-// own (settings/DataIni.h).
+// Where a folder's "Data.ini" lies and which noise EditionTool stores; the file's name, key and
+// format are the program's own (settings/DataIni.h).
 #include "tools/EditionTool/DataFile.h"
 
 #include <cstdlib>
@@ -13,16 +13,6 @@
 namespace editiontool {
 
 namespace {
-
-// The noise digits after the identifier. A release build sets SOURCE_DATE_EPOCH to its commit's
-// time, and the noise then follows from that and the identifier, so that the same commit gives the
-// same Data.ini files; otherwise it is random, as the program's own is.
-uint32_t NoiseFor(int32_t identifier)
-{
-    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-    if (!epoch || !*epoch) return settings::RandomNoise();
-    return settings::NoiseFromSeed(std::strtoull(epoch, nullptr, 10) * 1'000'003u + static_cast<uint32_t>(identifier));
-}
 
 bool EndsInSeparator(const std::string& folder)
 {
@@ -43,9 +33,14 @@ std::string DataIniPath(const std::string& folder)
     return EndsInSeparator(folder) ? folder + name : folder + platform::kPathSeparator + name;
 }
 
-void StoreEditionId(const std::string& dataIniPath, int32_t identifier)
+// A release build sets SOURCE_DATE_EPOCH to its commit's time, and the noise then follows from that
+// and the identifier, so that the same commit gives the same Data.ini files; otherwise it is random,
+// as the program's own is.
+uint32_t NoiseFor(int32_t identifier)
 {
-    settings::StoreEditionId(dataIniPath, identifier, NoiseFor(identifier));
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    if (!epoch || !*epoch) return settings::RandomNoise();
+    return settings::NoiseFromSeed(std::strtoull(epoch, nullptr, 10) * 1'000'003u + static_cast<uint32_t>(identifier));
 }
 
 }  // namespace editiontool

@@ -10,7 +10,7 @@ namespace editiontool {
 // The folder followed by "Data.ini", with a separator between them unless the folder ends in one.
 std::string DataIniPath(const std::string& folder);
 
-// settings::StoreEditionId with EditionTool's noise. Raises platform::FileError.
-void StoreEditionId(const std::string& dataIniPath, int32_t identifier);
+// The noise digits EditionTool stores after the identifier (settings::StoreEditionId).
+uint32_t NoiseFor(int32_t identifier);
 
 }  // namespace editiontool

@@ -138,7 +138,7 @@ int Write(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const std::string path = editiontool::DataIniPath(folder);
-    editiontool::StoreEditionId(path, *identifier);
+    settings::StoreEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
     const int32_t selected = settings::ReadStoredEditionId(path);
     if (selected != *identifier)

@@ -1,4 +1,4 @@
-// Decoding the program's art from its resources into DIB sections.
+// Decoding the program's art from its resources into DIB sections; the 32-bit colour sections.
 #include "ui/win/Art.h"
 
 #include <algorithm>
@@ -33,6 +33,14 @@ bool ReadIndices(const BITMAPINFOHEADER& header, std::span<const uint8_t> bits, 
 }
 
 }  // namespace
+
+ScopedBitmap ColourSection(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pixels = nullptr;
+    return ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+}
 
 // The pixels are decoded here rather than by SetDIBits, which under Wine takes over a millisecond for
 // the banner alone.

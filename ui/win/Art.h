@@ -1,9 +1,10 @@
-// The program's pictures: 8-bit bitmap resources (the art is 8-bit RLE) as DIB sections.
+// The program's pictures: 8-bit bitmap resources (the art is 8-bit RLE) as DIB sections, and the
+// 32-bit sections that keyed art and the paint canvas are drawn in.
 #pragma once
 
 #include <windows.h>
 
-#include "ui/win/ScopedGdi.h"
+#include "ui/win/ScopedWin.h"
 
 namespace ui {
 
@@ -12,5 +13,10 @@ namespace ui {
 // raster operations act as on the screen. A resource that is no 8-bit bitmap is left to LoadImage;
 // a missing or damaged one gives no bitmap.
 ScopedBitmap LoadArt(HINSTANCE instance, int resource, WORD bitCount);
+
+// A 32-bit DIB section: colours, as the screen holds them, so raster operations act on colours. Under
+// Wine a bitmap in the screen's format (CreateCompatibleBitmap, LoadImage) can take a millisecond or
+// more to select into a memory DC; a DIB section selects at once. No bitmap when it cannot be made.
+ScopedBitmap ColourSection(int width, int height);
 
 }  // namespace ui

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/Resources.h"
 #include "ui/win/Art.h"
+#include "ui/win/ArtScales.h"
 
 namespace ui {
 

@@ -12,7 +12,7 @@
 
 #include "ui/win/Font.h"
 #include "ui/win/Scale.h"
-#include "ui/win/ScopedGdi.h"
+#include "ui/win/ScopedWin.h"
 
 namespace ui {
 

@@ -2,6 +2,8 @@
 // which every window program has loaded, with the system-wide dpi as the answer before them.
 #include "ui/win/Dpi.h"
 
+#include "ui/win/ScopedWin.h"
+
 namespace ui {
 
 namespace {
@@ -9,14 +11,13 @@ namespace {
 template <typename Function>
 Function User32Function(const char* name)
 {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+    return platform::SystemFunction<Function>(L"user32.dll", name);
 }
 
 int SystemDpi()
 {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const ScopedWindowDc screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
 

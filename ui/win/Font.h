@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/win/ScopedGdi.h"
+#include "ui/win/ScopedWin.h"
 
 namespace ui {
 
@@ -18,7 +18,9 @@ struct FontSettings {
 class Font {
 public:
     explicit Font(const FontSettings& settings);
-    HFONT Get() const { return font_.Get(); }
+    // When the font could not be made (out of GDI objects), the system's GUI font stands in, so the
+    // text still shows.
+    HFONT Get() const { return font_.Get() ? font_.Get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 private:
     ScopedFont font_;

@@ -11,6 +11,7 @@
 
 #include "platform/FileError.h"
 #include "ui/win/Application.h"
+#include "ui/win/Art.h"
 #include "ui/win/Dpi.h"
 #include "ui/win/FormAccessible.h"
 
@@ -22,22 +23,23 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kFormClass = "PrivacySwitchForm";
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;  // the fixed dialog frame: no icon, no sizing
 constexpr UINT kActivateElementMessage = WM_APP + 1;
 
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure)
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const std::string& name)
 {
     WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(instance, kFormClass, &windowClass)) return;
+    if (GetClassInfoExA(instance, name.c_str(), &windowClass)) return;
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;  // a double click's second press arrives as its own message
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kFormClass;
-    RegisterClassExA(&windowClass);
+    windowClass.lpszClassName = name.c_str();
+    if (!RegisterClassExA(&windowClass))
+        throw std::runtime_error("Cannot register the window class. " +
+                                 platform::DescribeOsError(static_cast<int>(GetLastError())));
 }
 
 POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
@@ -74,6 +76,7 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
     : application_(application),
       owner_(owner),
       caption_(settings.caption),
+      windowClass_(settings.windowClass),
       exStyle_(kExStyle | (owner ? 0 : WS_EX_APPWINDOW)),
       placement_(settings.placement),
       windowFont_(settings.font),
@@ -87,10 +90,7 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
 Form::~Form()
 {
     application_.FormDestroyed(*this);
-    if (accessible_) {
-        accessible_->Disconnect();  // a screen reader may still hold it
-        accessible_->Release();
-    }
+    if (accessible_) accessible_->Disconnect();  // a screen reader may still hold it
     if (window_) {
         destroyedByOwner_ = true;  // not closed by the user: no quit request
         DestroyWindow(window_);
@@ -146,10 +146,10 @@ void Form::MakeWindow()
 {
     if (windowMade_) return;
     windowMade_ = true;
-    RegisterFormClass(application_.Instance(), &Form::WindowProc);
+    RegisterFormClass(application_.Instance(), &Form::WindowProc, windowClass_);
     const SIZE outer = OuterSize(scale_.dpi);
     const POINT origin = CentredPosition(outer);
-    CreateWindowExA(exStyle_, kFormClass, caption_.c_str(), kStyle, origin.x, origin.y, outer.cx, outer.cy,
+    CreateWindowExA(exStyle_, windowClass_.c_str(), caption_.c_str(), kStyle, origin.x, origin.y, outer.cx, outer.cy,
                     owner_ ? owner_->Handle() : nullptr, nullptr, application_.Instance(), this);
     if (!window_)
         throw std::runtime_error("Cannot create the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
@@ -160,27 +160,27 @@ void Form::MakeWindow()
         FitClientArea();
 }
 
-void Form::SetCaption(const std::string& caption)
+void Form::SetCaption(const platform::AnsiText& caption)
 {
     caption_ = caption;
     if (window_) SetWindowTextA(window_, caption.c_str());
 }
 
-std::string Form::Caption() const
+platform::AnsiText Form::Caption() const
 {
     if (!window_) return caption_;
-    std::string caption(static_cast<size_t>(GetWindowTextLengthA(window_)) + 1, '\0');
+    platform::AnsiText caption(static_cast<size_t>(GetWindowTextLengthA(window_)) + 1, '\0');
     caption.resize(static_cast<size_t>(GetWindowTextA(window_, &caption[0], static_cast<int>(caption.size()))));
     return caption;
 }
 
-void Form::SetLabelText(Label& label, const std::string& text)
+void Form::SetLabelText(Label& label, const platform::AnsiText& text)
 {
     Invalidate(label.SetText(text));
     NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&label)));
 }
 
-void Form::SetName(Picture& picture, const std::string& name)
+void Form::SetName(Picture& picture, const platform::AnsiText& name)
 {
     picture.SetName(name);
     NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&picture)));
@@ -392,6 +392,8 @@ void Form::PaintInto(HDC dc, const RECT& area)
     if (width <= 0 || area.bottom <= area.top) return;
     ScopedMemoryDc buffer(dc);
     ScopedBitmap canvas = ColourSection(width, kBandHeight);
+    if (!buffer.Get() || !canvas.Get())
+        throw std::runtime_error("Cannot paint the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
     ScopedSelect select(buffer.Get(), canvas.Get());
     const bool focusCue = FocusCueShown();
     for (int top = area.top; top < area.bottom; top += kBandHeight) {
@@ -422,7 +424,7 @@ Form::Control* Form::ControlAt(POINT point)
 }
 
 // A push button that acts takes the focus, however it was worked: so the focus is back on the
-// About tile when its dialog closes.
+// button that opened a dialog when the dialog closes.
 void Form::Click(Control& control)
 {
     const int element = IndexOf(&control);
@@ -602,8 +604,8 @@ Element Form::ElementAt(int index) const
     return {RoleOf(control), Visit(control, [](const auto& c) { return std::string(c.Name()); }), BoundsOf(control)};
 }
 
-// The topmost element under the point; a control that is no element (the caption painted on a
-// tile, say) lets the element under it answer.
+// The topmost element under the point; a control that is no element (a text painted over a
+// picture, say) lets the element under it answer.
 int Form::ElementAt(POINT client) const
 {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {

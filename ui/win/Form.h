@@ -12,7 +12,8 @@
 // and Shift+Tab move the focus round its push buttons, Space and Enter act as a click on the focused
 // one, and WM_GETOBJECT answers with an IAccessible whose children are these elements.
 //
-// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
+// Every text a form shows (caption, labels, names) is in the ANSI code page (platform::AnsiText): a
+// UTF-8 path must not be passed here. Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
 // again when the window moves to a screen of another dpi (WM_DPICHANGED).
 #pragma once
 
@@ -24,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/TextEncoding.h"
 #include "ui/win/Controls.h"
 #include "ui/win/Font.h"
 #include "ui/win/Scale.h"
@@ -36,12 +38,13 @@ class FormAccessible;
 enum class Placement { ScreenCenter, OwnerCenter };
 
 struct FormSettings {
-    std::string caption{};
+    platform::AnsiText caption{};
     int clientWidth = 0;  // at 96 dpi
     int clientHeight = 0;
     Placement placement = Placement::ScreenCenter;
     FontSettings font{};
     bool escapeCloses = false;  // Esc closes the form like its close box
+    std::string windowClass = "Form";  // the window class, registered at the first window; the program names its own
 };
 
 // One control as the keyboard and screen readers see it; bounds in client pixels.
@@ -69,12 +72,12 @@ public:
     using Ref = std::variant<const Bevel*, const Picture*, const Label*, const FlatButton*>;
     void SetReadingOrder(std::vector<Ref> controls);
 
-    void SetCaption(const std::string& caption);
-    std::string Caption() const;
+    void SetCaption(const platform::AnsiText& caption);
+    platform::AnsiText Caption() const;
 
     // Each change is announced to screen readers (EVENT_OBJECT_NAMECHANGE).
-    void SetLabelText(Label& label, const std::string& text);
-    void SetName(Picture& picture, const std::string& name);
+    void SetLabelText(Label& label, const platform::AnsiText& text);
+    void SetName(Picture& picture, const platform::AnsiText& name);
 
     // Shows the form; runs onShow first when it was hidden; places it at its first appearance.
     void Show();
@@ -149,6 +152,7 @@ private:
     Application& application_;
     Form* owner_;
     std::string caption_;
+    std::string windowClass_;
     DWORD exStyle_;
     Placement placement_;
     FontSettings windowFont_;
@@ -163,7 +167,7 @@ private:
     Control* pressed_ = nullptr;
     int spacePressed_ = -1;  // the element Space went down on; its release clicks it
     FlatButton* hotButton_ = nullptr;
-    FormAccessible* accessible_ = nullptr;  // made at the first WM_GETOBJECT; disconnected when the form goes
+    ScopedComPtr<FormAccessible> accessible_;  // made at the first WM_GETOBJECT; disconnected when the form goes
     bool hideFocus_ = true;  // UISF_HIDEFOCUS of the window's UI state
     bool placed_ = false;
     bool modal_ = false;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/WideText_win.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
 #include "ui/win/Oleacc.h"
@@ -11,8 +12,6 @@
 namespace ui {
 
 namespace {
-
-bool IsSelf(int element) { return element == -1; }
 
 void SetLong(VARIANT* variant, LONG value)
 {
@@ -34,8 +33,7 @@ FormAccessible::~FormAccessible() { Disconnect(); }
 void FormAccessible::Disconnect()
 {
     form_ = nullptr;
-    if (standard_) standard_->Release();
-    standard_ = nullptr;
+    standard_.Reset();
 }
 
 HRESULT FormAccessible::QueryInterface(REFIID iid, void** object)
@@ -78,11 +76,9 @@ int FormAccessible::ElementOf(const VARIANT& child) const
 }
 
 // The program's texts are in the ANSI code page.
-BSTR FormAccessible::Text(const std::string& text) const
+BSTR FormAccessible::Text(const platform::AnsiText& text) const
 {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    const std::wstring wide = platform::WideFromAnsi(text);
     return sysAllocStringLen_(wide.data(), static_cast<UINT>(wide.size()));
 }
 
@@ -120,7 +116,7 @@ HRESULT FormAccessible::get_accName(VARIANT child, BSTR* name)
     *name = nullptr;
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->get_accName(child, name);
+    if (element == kSelf) return standard_->get_accName(child, name);
     *name = Text(form_->ElementAt(element).name);
     return *name ? S_OK : E_OUTOFMEMORY;
 }
@@ -132,7 +128,7 @@ HRESULT FormAccessible::get_accValue(VARIANT child, BSTR* value)
     *value = nullptr;
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    return IsSelf(element) ? standard_->get_accValue(child, value) : DISP_E_MEMBERNOTFOUND;
+    return element == kSelf ? standard_->get_accValue(child, value) : DISP_E_MEMBERNOTFOUND;
 }
 
 HRESULT FormAccessible::get_accDescription(VARIANT child, BSTR* description)
@@ -142,7 +138,7 @@ HRESULT FormAccessible::get_accDescription(VARIANT child, BSTR* description)
     *description = nullptr;
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    return IsSelf(element) ? standard_->get_accDescription(child, description) : S_FALSE;
+    return element == kSelf ? standard_->get_accDescription(child, description) : S_FALSE;
 }
 
 HRESULT FormAccessible::get_accRole(VARIANT child, VARIANT* role)
@@ -152,7 +148,7 @@ HRESULT FormAccessible::get_accRole(VARIANT child, VARIANT* role)
     SetEmpty(role);
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->get_accRole(child, role);
+    if (element == kSelf) return standard_->get_accRole(child, role);
     SetLong(role, form_->ElementAt(element).role == Role::PushButton ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_STATICTEXT);
     return S_OK;
 }
@@ -164,7 +160,7 @@ HRESULT FormAccessible::get_accState(VARIANT child, VARIANT* state)
     SetEmpty(state);
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->get_accState(child, state);
+    if (element == kSelf) return standard_->get_accState(child, state);
     HWND window = form_->Handle();
     LONG flags = IsWindowVisible(window) ? 0 : STATE_SYSTEM_INVISIBLE;
     if (form_->ElementAt(element).role == Role::PushButton) {
@@ -185,7 +181,7 @@ HRESULT FormAccessible::get_accHelp(VARIANT child, BSTR* help)
     *help = nullptr;
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    return IsSelf(element) ? standard_->get_accHelp(child, help) : S_FALSE;
+    return element == kSelf ? standard_->get_accHelp(child, help) : S_FALSE;
 }
 
 HRESULT FormAccessible::get_accHelpTopic(BSTR* file, VARIANT child, long* topic)
@@ -193,7 +189,7 @@ HRESULT FormAccessible::get_accHelpTopic(BSTR* file, VARIANT child, long* topic)
     CHECK_CONNECTED();
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->get_accHelpTopic(file, child, topic);
+    if (element == kSelf) return standard_->get_accHelpTopic(file, child, topic);
     if (file) *file = nullptr;
     if (topic) *topic = -1;
     return S_FALSE;
@@ -206,7 +202,7 @@ HRESULT FormAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
     *shortcut = nullptr;
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    return IsSelf(element) ? standard_->get_accKeyboardShortcut(child, shortcut) : S_FALSE;
+    return element == kSelf ? standard_->get_accKeyboardShortcut(child, shortcut) : S_FALSE;
 }
 
 HRESULT FormAccessible::get_accFocus(VARIANT* focus)
@@ -235,7 +231,7 @@ HRESULT FormAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
     *action = nullptr;
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->get_accDefaultAction(child, action);
+    if (element == kSelf) return standard_->get_accDefaultAction(child, action);
     if (form_->ElementAt(element).role != Role::PushButton) return S_FALSE;
     *action = Text("Press");
     return *action ? S_OK : E_OUTOFMEMORY;
@@ -246,7 +242,7 @@ HRESULT FormAccessible::accSelect(long flags, VARIANT child)
     CHECK_CONNECTED();
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->accSelect(flags, child);
+    if (element == kSelf) return standard_->accSelect(flags, child);
     if (flags != SELFLAG_TAKEFOCUS || form_->ElementAt(element).role != Role::PushButton) return DISP_E_MEMBERNOTFOUND;
     form_->FocusElement(element);
     SetFocus(form_->Handle());
@@ -259,7 +255,7 @@ HRESULT FormAccessible::accLocation(long* left, long* top, long* width, long* he
     if (!left || !top || !width || !height) return E_POINTER;
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->accLocation(left, top, width, height, child);
+    if (element == kSelf) return standard_->accLocation(left, top, width, height, child);
     const RECT bounds = form_->ElementAt(element).bounds;
     POINT origin{bounds.left, bounds.top};
     ClientToScreen(form_->Handle(), &origin);
@@ -279,7 +275,7 @@ HRESULT FormAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
     if (element == kNoSuchChild) return E_INVALIDARG;
     const int count = form_->ElementCount();
     int target = kNoSuchChild;
-    if (IsSelf(element)) {
+    if (element == kSelf) {
         if (direction == NAVDIR_FIRSTCHILD && count > 0) target = 0;
         else if (direction == NAVDIR_LASTCHILD && count > 0) target = count - 1;
         else if (direction != NAVDIR_FIRSTCHILD && direction != NAVDIR_LASTCHILD)
@@ -314,7 +310,7 @@ HRESULT FormAccessible::accDoDefaultAction(VARIANT child)
     CHECK_CONNECTED();
     const int element = ElementOf(child);
     if (element == kNoSuchChild) return E_INVALIDARG;
-    if (IsSelf(element)) return standard_->accDoDefaultAction(child);
+    if (element == kSelf) return standard_->accDoDefaultAction(child);
     if (form_->ElementAt(element).role != Role::PushButton) return DISP_E_MEMBERNOTFOUND;
     form_->ActivateElement(element);
     return S_OK;
@@ -337,9 +333,9 @@ LRESULT Form::OnGetObject(WPARAM wParam, LPARAM lParam)
         if (FAILED(oleacc->createStdAccessibleObject(window_, OBJID_CLIENT, kIidAccessible,
                                                      reinterpret_cast<void**>(&standard))))
             return DefWindowProcA(window_, WM_GETOBJECT, wParam, lParam);
-        accessible_ = new FormAccessible(*this, standard, oleacc->sysAllocStringLen);
+        accessible_.Reset(new FormAccessible(*this, standard, oleacc->sysAllocStringLen));
     }
-    return oleacc->lresultFromObject(kIidAccessible, wParam, accessible_);
+    return oleacc->lresultFromObject(kIidAccessible, wParam, accessible_.Get());
 }
 
 }  // namespace ui

@@ -8,14 +8,16 @@
 
 #include <string>
 
+#include "platform/TextEncoding.h"
+#include "ui/win/Oleacc.h"
+#include "ui/win/ScopedWin.h"
+
 namespace ui {
 
 class Form;
 
 class FormAccessible final : public IAccessible {
 public:
-    using SysAllocStringLenFunction = BSTR(WINAPI*)(const OLECHAR*, UINT);
-
     // Takes over the reference to standard; starts with one reference, the form's.
     FormAccessible(Form& form, IAccessible* standard, SysAllocStringLenFunction sysAllocStringLen);
     FormAccessible(const FormAccessible&) = delete;
@@ -63,11 +65,11 @@ private:
 
     ~FormAccessible();
     int ElementOf(const VARIANT& child) const;  // the element index, kSelf or kNoSuchChild
-    BSTR Text(const std::string& text) const;
+    BSTR Text(const platform::AnsiText& text) const;
 
     LONG references_ = 1;
     Form* form_;
-    IAccessible* standard_;
+    ScopedComPtr<IAccessible> standard_;
     SysAllocStringLenFunction sysAllocStringLen_;
 };
 

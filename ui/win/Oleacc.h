@@ -6,22 +6,24 @@
 #include <windows.h>
 #include <oleacc.h>
 
+#include "platform/SystemLibrary_win.h"
+
 namespace ui {
 
 // IID_IAccessible, defined here: the one of a static mingw link resolves to an import of oleacc.
 inline constexpr IID kIidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
+using SysAllocStringLenFunction = decltype(&SysAllocStringLen);
+
 class Oleacc {
 public:
-    using LresultFromObjectFunction = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
-    using CreateStdAccessibleObjectFunction = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
-    using SysAllocStringLenFunction = BSTR(WINAPI*)(const OLECHAR*, UINT);
+    using LresultFromObjectFunction = decltype(&LresultFromObject);
+    using CreateStdAccessibleObjectFunction = decltype(&CreateStdAccessibleObject);
 
-    // Initialises COM on this (the GUI) thread, which marshalling the objects needs.
+    // Enters a COM apartment on this (the GUI) thread, which marshalling the objects needs.
     Oleacc();
     Oleacc(const Oleacc&) = delete;
     Oleacc& operator=(const Oleacc&) = delete;
-    ~Oleacc();
 
     bool Loaded() const { return lresultFromObject && createStdAccessibleObject && sysAllocStringLen; }
 
@@ -30,10 +32,10 @@ public:
     SysAllocStringLenFunction sysAllocStringLen = nullptr;
 
 private:
-    HMODULE ole32_ = nullptr;
-    HMODULE oleaut32_ = nullptr;
-    HMODULE oleacc_ = nullptr;
-    bool comInitialised_ = false;
+    // Declared in this order so that the apartment is left before the libraries go.
+    platform::ScopedModule oleaut32_;
+    platform::ScopedModule oleacc_;
+    platform::ComApartment apartment_;
 };
 
 }  // namespace ui

@@ -1,38 +1,23 @@
-// RAII holders for the GDI and window resources the window layer uses: each releases what it holds
-// in its destructor, the way the API that made it requires.
+// RAII holders for everything the window layer holds: GDI objects and DCs, windows, COM objects,
+// and (from the platform layer) modules and the COM apartment. Each releases what it holds in its
+// destructor, the way the API that made it requires.
 #pragma once
 
 #include <windows.h>
 
 #include <utility>
 
+#include "platform/SystemLibrary_win.h"
+
 namespace ui {
+
+using platform::ComApartment;
+using platform::ScopedHandle;
+using platform::ScopedModule;
 
 // A GDI object (font, brush, pen, bitmap) that DeleteObject frees.
 template <typename Handle>
-class ScopedGdiObject {
-public:
-    explicit ScopedGdiObject(Handle handle = nullptr) : handle_(handle) {}
-    ScopedGdiObject(ScopedGdiObject&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    ScopedGdiObject& operator=(ScopedGdiObject&& other) noexcept
-    {
-        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
-        return *this;
-    }
-    ScopedGdiObject(const ScopedGdiObject&) = delete;
-    ScopedGdiObject& operator=(const ScopedGdiObject&) = delete;
-    ~ScopedGdiObject() { Reset(); }
-
-    void Reset(Handle handle = nullptr)
-    {
-        if (handle_) DeleteObject(handle_);
-        handle_ = handle;
-    }
-    Handle Get() const { return handle_; }
-
-private:
-    Handle handle_;
-};
+using ScopedGdiObject = platform::ScopedHandle<Handle, &DeleteObject>;
 
 using ScopedFont = ScopedGdiObject<HFONT>;
 using ScopedBrush = ScopedGdiObject<HBRUSH>;
@@ -95,15 +80,37 @@ private:
     HDC dc_;
 };
 
-// A 32-bit DIB section: colours, as the screen holds them, so raster operations act on colours. Under
-// Wine a bitmap in the screen's format (CreateCompatibleBitmap, LoadImage) can take a millisecond or
-// more to select into a memory DC; a DIB section selects at once.
-inline ScopedBitmap ColourSection(int width, int height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* pixels = nullptr;
-    return ScopedBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-}
+// A window that DestroyWindow destroys. Release lets go of one the system has destroyed already
+// (WM_NCDESTROY), so that it is not destroyed twice.
+using ScopedWindow = platform::ScopedHandle<HWND, &DestroyWindow>;
+
+// A COM interface pointer that holds one reference, given up with Release.
+template <typename Interface>
+class ScopedComPtr {
+public:
+    // Takes over the reference the caller holds.
+    explicit ScopedComPtr(Interface* object = nullptr) : object_(object) {}
+    ScopedComPtr(ScopedComPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    ScopedComPtr& operator=(ScopedComPtr&& other) noexcept
+    {
+        if (this != &other) Reset(std::exchange(other.object_, nullptr));
+        return *this;
+    }
+    ScopedComPtr(const ScopedComPtr&) = delete;
+    ScopedComPtr& operator=(const ScopedComPtr&) = delete;
+    ~ScopedComPtr() { Reset(); }
+
+    void Reset(Interface* object = nullptr)
+    {
+        if (object_) object_->Release();
+        object_ = object;
+    }
+    Interface* Get() const { return object_; }
+    Interface* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    Interface* object_;
+};
 
 }  // namespace ui

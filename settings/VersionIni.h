@@ -1,0 +1,15 @@
+// "Version.ini": its name, the key of the version text shown in the About dialog, and its default.
+#pragma once
+
+#include <string>
+
+namespace settings {
+
+inline constexpr const char* kVersionIniName = "Version.ini";
+inline constexpr const char* kDefaultVersionText = "0.1";
+
+// [Software] Version, unchanged; kDefaultVersionText when the file, key or value is missing.
+// Raises platform::FileError when the file exists but cannot be read.
+std::string ReadVersionText(const std::string& versionIniPath);
+
+}  // namespace settings
