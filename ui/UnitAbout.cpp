@@ -23,24 +23,25 @@ TFormAbout::TFormAbout(ui::Application& application, TFormMain& owner)
              .escapeCloses = true,
              .windowClass = ui::kFormWindowClass},
             &owner.Form()),
-      lblSoftName_(&form_.Add(Line(32))),
-      lblVerNumber_(&form_.Add(Line(64))),
-      lblWebsite_(&form_.Add(Line(96))),
-      lblEmail_(&form_.Add(Line(128))),
-      sbOK_(&form_.Add(ui::FlatButtonSettings{.bounds = {328, 160, 328 + 81, 160 + 30},
-                                              .caption = "OK",
-                                              .font = form_.WindowFont(),
-                                              .onClick = [this] { btnOKClick(); }}))
+      lblSoftName_(form_.Controls().Add(Line(32))),
+      lblVerNumber_(form_.Controls().Add(Line(64))),
+      lblWebsite_(form_.Controls().Add(Line(96))),
+      lblEmail_(form_.Controls().Add(Line(128))),
+      sbOK_(form_.Controls().Add(ui::FlatButtonSettings{.bounds = {328, 160, 328 + 81, 160 + 30},
+                                                        .caption = "OK",
+                                                        .font = form_.WindowFont(),
+                                                        .onClick = [this] { btnOKClick(); }}))
 {
-    form_.SetReadingOrder({lblSoftName_, lblVerNumber_, lblWebsite_, lblEmail_, sbOK_});
+    form_.Controls().SetReadingOrder(lblSoftName_, lblVerNumber_, lblWebsite_, lblEmail_, sbOK_);
 }
 
 void TFormAbout::Open()
 {
-    form_.SetLabelText(*lblSoftName_, ProductIdentity.DisplayName);
-    form_.SetLabelText(*lblVerNumber_, ProductIdentity.VersionText);
-    form_.SetLabelText(*lblWebsite_, ProductIdentity.WebsiteUrl);
-    form_.SetLabelText(*lblEmail_, ProductIdentity.SupportEmail);
+    ui::ControlHost& controls = form_.Controls();
+    controls.SetText(lblSoftName_, ProductIdentity.DisplayName);
+    controls.SetText(lblVerNumber_, ProductIdentity.VersionText);
+    controls.SetText(lblWebsite_, ProductIdentity.WebsiteUrl);
+    controls.SetText(lblEmail_, ProductIdentity.SupportEmail);
     form_.ShowModal();
 }
 

@@ -19,18 +19,18 @@ public:
     void btnOKClick();
 
     ui::Form& Form() { return form_; }
-    const ui::Label& SoftNameLabel() const { return *lblSoftName_; }
-    const ui::Label& VerNumberLabel() const { return *lblVerNumber_; }
-    const ui::Label& WebsiteLabel() const { return *lblWebsite_; }
-    const ui::Label& EmailLabel() const { return *lblEmail_; }
+    const ui::Label& lblSoftName() const { return form_.Controls().Get(lblSoftName_); }
+    const ui::Label& lblVerNumber() const { return form_.Controls().Get(lblVerNumber_); }
+    const ui::Label& lblWebsite() const { return form_.Controls().Get(lblWebsite_); }
+    const ui::Label& lblEmail() const { return form_.Controls().Get(lblEmail_); }
 
 private:
     ui::Form form_;
-    ui::Label* lblSoftName_;
-    ui::Label* lblVerNumber_;
-    ui::Label* lblWebsite_;
-    ui::Label* lblEmail_;
-    ui::FlatButton* sbOK_;  // Enter (it has the focus) and Esc close the dialog like it
+    ui::ControlId<ui::Label> lblSoftName_;
+    ui::ControlId<ui::Label> lblVerNumber_;
+    ui::ControlId<ui::Label> lblWebsite_;
+    ui::ControlId<ui::Label> lblEmail_;
+    ui::ControlId<ui::FlatButton> sbOK_;  // Enter (it has the focus) and Esc close the dialog like it
 };
 
 extern TFormAbout* FormAbout;

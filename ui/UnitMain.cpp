@@ -27,31 +27,32 @@ TFormMain::TFormMain(ui::Application& application)
                           .windowClass = ui::kFormWindowClass})
 {
     const auto onWork = [this] { imgWorkClick(); };
-    form_.Add(ui::BevelSettings{.bounds = Area(0, 0, 129, 129)});
-    form_.Add(ui::BevelSettings{.bounds = Area(128, 0, 129, 129)});
-    form_.Add(ui::BevelSettings{.bounds = Area(256, 0, 129, 129)});  // the empty frame
-    form_.Add(ui::BevelSettings{.bounds = Area(384, 0, 129, 129)});
-    form_.Add(ui::BevelSettings{.bounds = Area(512, 0, 129, 129)});
-    form_.Add(ui::PictureSettings{.bounds = Area(40, 152, 577, 345), .bitmapResource = IDB_BANNER});
-    imgWork_ = &form_.Add(ui::PictureSettings{
+    ui::ControlHost& controls = form_.Controls();
+    controls.Add(ui::BevelSettings{.bounds = Area(0, 0, 129, 129)});
+    controls.Add(ui::BevelSettings{.bounds = Area(128, 0, 129, 129)});
+    controls.Add(ui::BevelSettings{.bounds = Area(256, 0, 129, 129)});  // the empty frame
+    controls.Add(ui::BevelSettings{.bounds = Area(384, 0, 129, 129)});
+    controls.Add(ui::BevelSettings{.bounds = Area(512, 0, 129, 129)});
+    controls.Add(ui::PictureSettings{.bounds = Area(40, 152, 577, 345), .bitmapResource = IDB_BANNER});
+    imgWork_ = controls.Add(ui::PictureSettings{
         .bounds = Area(0, 0, 129, 129), .bitmapResource = IDB_WORK, .transparent = true, .name = "Switch", .onClick = onWork});
-    imgAbout_ = &form_.Add(ui::PictureSettings{
+    imgAbout_ = controls.Add(ui::PictureSettings{
         .bounds = Area(512, 0, 128, 128), .bitmapResource = IDB_ABOUT, .name = "About", .onClick = [this] { imgAboutClick(); }});
-    imgWebsite_ = &form_.Add(ui::PictureSettings{.bounds = Area(384, 0, 128, 128),
+    imgWebsite_ = controls.Add(ui::PictureSettings{.bounds = Area(384, 0, 128, 128),
                                                  .bitmapResource = IDB_WEBSITE,
                                                  .name = "Website",
                                                  .onClick = [this] { imgWebsiteClick(); }});
-    imgIE_ = &form_.Add(ui::PictureSettings{
+    imgIE_ = controls.Add(ui::PictureSettings{
         .bounds = Area(128, 0, 128, 128), .bitmapResource = IDB_BROWSER, .name = "Browser", .onClick = [this] { imgIEClick(); }});
-    lblYouIp_ = &form_.Add(ui::LabelSettings{.origin = {216, 168}, .text = "You IP : ", .font = form_.WindowFont()});
-    lblIp_ = &form_.Add(ui::LabelSettings{.origin = {264, 160}, .font = kBoldLarge});
-    form_.Add(ui::LabelSettings{.origin = {24, 72},
+    lblYouIp_ = controls.Add(ui::LabelSettings{.origin = {216, 168}, .text = "You IP : ", .font = form_.WindowFont()});
+    lblIp_ = controls.Add(ui::LabelSettings{.origin = {264, 160}, .font = kBoldLarge});
+    controls.Add(ui::LabelSettings{.origin = {24, 72},
                                 .text = "Click here",
                                 .font = kBoldLarge,
                                 .color = RGB(255, 255, 255),
                                 .transparent = true,
                                 .onClick = onWork});
-    form_.SetReadingOrder({imgWork_, imgIE_, imgWebsite_, imgAbout_, lblYouIp_, lblIp_});
+    controls.SetReadingOrder(imgWork_, imgIE_, imgWebsite_, imgAbout_, lblYouIp_, lblIp_);
     form_.onShow = [this] { FormShow(); };
     FormCreate();
 }
@@ -86,6 +87,6 @@ void TFormMain::imgAboutClick()
 void TFormMain::ShowStatus()
 {
     const std::string status = HideActive_ ? "Hide (work)" : "Public";
-    form_.SetLabelText(*lblIp_, status);
-    form_.SetName(*imgWork_, "Switch: " + status);
+    form_.Controls().SetText(lblIp_, status);
+    form_.Controls().SetName(imgWork_, "Switch: " + status);
 }

@@ -25,17 +25,17 @@ public:
     void ShowStatus();
 
     ui::Form& Form() { return form_; }
-    const ui::Label& StatusLabel() const { return *lblIp_; }
+    const ui::Label& lblIp() const { return form_.Controls().Get(lblIp_); }
     bool HideActive() const { return HideActive_; }
 
 private:
     ui::Form form_;
-    ui::Picture* imgWork_ = nullptr;
-    ui::Picture* imgIE_ = nullptr;
-    ui::Picture* imgWebsite_ = nullptr;
-    ui::Picture* imgAbout_ = nullptr;
-    ui::Label* lblYouIp_ = nullptr;
-    ui::Label* lblIp_ = nullptr;  // the status line: "Hide (work)" or "Public"
+    ui::ControlId<ui::Picture> imgWork_;
+    ui::ControlId<ui::Picture> imgIE_;
+    ui::ControlId<ui::Picture> imgWebsite_;
+    ui::ControlId<ui::Picture> imgAbout_;
+    ui::ControlId<ui::Label> lblYouIp_;
+    ui::ControlId<ui::Label> lblIp_;  // the status line: "Hide (work)" or "Public"
     bool HideActive_ = false;  // never stored: every run starts with the switch on
 };
 

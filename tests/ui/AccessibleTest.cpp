@@ -79,7 +79,7 @@ TEST_F(AccessibleTest, MainWindowShowsItsTilesAsPushButtonsAndTheStatusAsText)
                                        "4|push button|About|focusable|512,0,128,128",
                                        ::testing::StartsWith("5|text|You IP : |read-only|216,168,"),
                                        ::testing::StartsWith("6|text|Hide (work)|read-only|264,160,")));
-    const RECT status = formMain->StatusLabel().Bounds();
+    const RECT status = formMain->lblIp().Bounds();
     EXPECT_EQ(tree.children[5].bounds.right, status.right) << "the text's location is the label's";
     EXPECT_EQ(tree.focusedChild, 1);
 }

@@ -65,7 +65,7 @@ TEST_P(DpiTest, MainWindowTakesTheSuggestedRectangleAndScalesItsLayout)
                              {S(384), 0, S(512), S(128)},   {S(512), 0, S(640), S(128)}};
     for (int n = 0; n < 4; ++n)
         EXPECT_TRUE(EqualRect(&tree.children[n].bounds, &expected[n])) << tree.children[n].name;
-    const RECT status = formMain->StatusLabel().Bounds();
+    const RECT status = formMain->lblIp().Bounds();
     EXPECT_EQ(status.left, S(264));
     EXPECT_EQ(status.top, S(160));
     EXPECT_GE(status.bottom - status.top, S(16)) << "the font grows with the dpi";
@@ -114,8 +114,8 @@ TEST_P(DpiTest, AboutDialogScalesAndItsOkButtonClosesIt)
     WhileModal([&] {
         MoveToDpi(AboutWindow(), GetParam());
         client = ClientSize(AboutWindow());
-        EXPECT_EQ(formAbout->SoftNameLabel().Bounds().left, S(48));
-        EXPECT_EQ(formAbout->EmailLabel().Bounds().top, S(128));
+        EXPECT_EQ(formAbout->lblSoftName().Bounds().left, S(48));
+        EXPECT_EQ(formAbout->lblEmail().Bounds().top, S(128));
         Click(AboutWindow(), S(328) + 2, S(160) + 2);  // just inside the OK button's top-left corner
     });
     Click(MainWindow(), 570, 60);

@@ -154,9 +154,9 @@ TEST_F(MainWindowTest, TileBoundaries)
 TEST_F(MainWindowTest, StatusLabelGrowsToTheRightFromItsLeftEdge)
 {
     formMain->Form().Show();
-    const RECT hide = formMain->StatusLabel().Bounds();
+    const RECT hide = formMain->lblIp().Bounds();
     Click(MainWindow(), 60, 30);
-    const RECT shown = formMain->StatusLabel().Bounds();
+    const RECT shown = formMain->lblIp().Bounds();
     EXPECT_EQ(hide.left, 264);
     EXPECT_EQ(shown.left, 264);
     EXPECT_EQ(hide.top, 160);
@@ -181,10 +181,10 @@ TEST_F(AboutDialogTest, EachOpeningSetsTheLinesAfreshAndEachRouteClosesIt)
             sawDialog = true;
             EXPECT_TRUE(IsWindowVisible(AboutWindow()));
             EXPECT_FALSE(IsWindowEnabled(MainWindow())) << "the main window takes no input while the dialog is open";
-            EXPECT_EQ(formAbout->SoftNameLabel().Text(), "Quenlar Pro");
-            EXPECT_EQ(formAbout->VerNumberLabel().Text(), ProductIdentity.VersionText);
-            EXPECT_EQ(formAbout->WebsiteLabel().Text(), "https://www.example.com/");
-            EXPECT_EQ(formAbout->EmailLabel().Text(), "support@example.com");
+            EXPECT_EQ(formAbout->lblSoftName().Text(), "Quenlar Pro");
+            EXPECT_EQ(formAbout->lblVerNumber().Text(), ProductIdentity.VersionText);
+            EXPECT_EQ(formAbout->lblWebsite().Text(), "https://www.example.com/");
+            EXPECT_EQ(formAbout->lblEmail().Text(), "support@example.com");
             Click(AboutWindow(), 60, 40);  // the name line does nothing
             Click(AboutWindow(), 60, 100);  // nor does the website line
             EXPECT_TRUE(IsWindowVisible(AboutWindow()));
@@ -252,9 +252,9 @@ TEST_F(AboutDialogTest, EmptyValueLeavesItsLineBlankAndTheOthersInPlace)
     ProductIdentity.DisplayName.clear();
     formMain->Form().Show();
     WhileModal([&] {
-        EXPECT_EQ(formAbout->SoftNameLabel().Text(), "");
-        EXPECT_EQ(formAbout->VerNumberLabel().Bounds().top, 64);
-        EXPECT_EQ(formAbout->EmailLabel().Bounds().top, 128);
+        EXPECT_EQ(formAbout->lblSoftName().Text(), "");
+        EXPECT_EQ(formAbout->lblVerNumber().Bounds().top, 64);
+        EXPECT_EQ(formAbout->lblEmail().Bounds().top, 128);
         Click(AboutWindow(), 368, 175);
     });
     Click(MainWindow(), 570, 60);
@@ -263,7 +263,7 @@ TEST_F(AboutDialogTest, EmptyValueLeavesItsLineBlankAndTheOthersInPlace)
 
 TEST_F(MainWindowTest, ThrowingClickHandlerGivesOneBoxAndTheLoopGoesOn)
 {
-    formMain->Form().Add(ui::LabelSettings{.origin = {300, 500}, .text = "Throw", .font = {}, .onClick = [] {
+    formMain->Form().Controls().Add(ui::LabelSettings{.origin = {300, 500}, .text = "Throw", .font = {}, .onClick = [] {
         throw std::runtime_error("The handler failed.");
     }});
     std::vector<std::string> boxTexts;
@@ -317,12 +317,12 @@ TEST_F(AboutButtonTest, LostCaptureLeavesTheButtonRaisedAndTheReleaseIsNoClick)
     // A form of its own with one flat button, so its painting can be read on a memory DC.
     ui::Form form(application, {.caption = "Button", .clientWidth = 120, .clientHeight = 60, .font = {}});
     int clicks = 0;
-    ui::FlatButton& button =
-        form.Add(ui::FlatButtonSettings{.bounds = {10, 10, 91, 40}, .caption = "OK", .font = {}, .onClick = [&] { ++clicks; }});
+    const ui::ControlId<ui::FlatButton> button = form.Controls().Add(
+        ui::FlatButtonSettings{.bounds = {10, 10, 91, 40}, .caption = "OK", .font = {}, .onClick = [&] { ++clicks; }});
     form.Show();
     const auto edgeColour = [&] {
         Canvas canvas(120, 60, RGB(255, 255, 255));
-        button.Paint(canvas.dc.Get());
+        form.Controls().Get(button).Paint(canvas.dc.Get());
         return canvas.At(10, 10);  // the top-left corner of its edge: shadow when pressed
     };
     SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 20));

@@ -107,7 +107,7 @@ TEST_F(KeyboardCuesOff, FocusRectangleIsHiddenUntilTheKeyboardIsUsed)
     const RECT browserTile{128, 0, 256, 128};
     const std::vector<COLORREF> plain = PrintedPixels(MainWindow(), browserTile);
     Key(MainWindow(), VK_TAB);  // to the browser tile
-    EXPECT_TRUE(formMain->Form().FocusCueShown());
+    EXPECT_TRUE(formMain->Form().Controls().FocusCueShown());
     const std::vector<COLORREF> focused = PrintedPixels(MainWindow(), browserTile);
     EXPECT_NE(plain, focused) << "the focus rectangle is drawn on the focused tile";
     Key(MainWindow(), VK_TAB);
@@ -119,20 +119,20 @@ TEST_F(KeyboardCuesOff, FocusCueStartsHiddenAndTheDialogFollowsTheMainWindow)
     formMain->Form().Show();
     const RECT workTile{0, 0, 129, 129};
     const std::vector<COLORREF> before = PrintedPixels(MainWindow(), workTile);
-    EXPECT_FALSE(formMain->Form().FocusCueShown());
+    EXPECT_FALSE(formMain->Form().Controls().FocusCueShown());
     Click(MainWindow(), 60, 30);
     Click(MainWindow(), 60, 30);
     EXPECT_EQ(PrintedPixels(MainWindow(), workTile), before) << "mouse clicks show no focus rectangle";
 
     bool cueInDialog = true;
     WhileModal([&] {
-        cueInDialog = formAbout->Form().FocusCueShown();
+        cueInDialog = formAbout->Form().Controls().FocusCueShown();
         Key(AboutWindow(), VK_ESCAPE);
     });
     Click(MainWindow(), 570, 60);
     EXPECT_FALSE(cueInDialog) << "opened with the mouse";
     WhileModal([&] {
-        cueInDialog = formAbout->Form().FocusCueShown();
+        cueInDialog = formAbout->Form().Controls().FocusCueShown();
         Key(AboutWindow(), VK_ESCAPE);
     });
     Key(MainWindow(), VK_RETURN);  // on the About tile, which the click left focused

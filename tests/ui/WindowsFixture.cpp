@@ -90,8 +90,8 @@ void WindowsFixture::ShiftTab(HWND window)
 
 std::string WindowsFixture::Focused(const ui::Form& form)
 {
-    const int element = form.FocusedElement();
-    return element < 0 ? "" : form.ElementAt(element).name;
+    const int position = form.Controls().FocusedPosition();
+    return position < 0 ? "" : form.Controls().NameAt(position);
 }
 
 std::vector<COLORREF> WindowsFixture::PrintedPixels(HWND window, const RECT& area)

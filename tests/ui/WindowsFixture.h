@@ -38,8 +38,8 @@ protected:
 
     HWND MainWindow() { return formMain->Form().Handle(); }
     HWND AboutWindow() { return formAbout->Form().Handle(); }
-    const std::string& Status() { return formMain->StatusLabel().Text(); }
-    // The name of the element that has the focus in form; "" for none.
+    const std::string& Status() { return formMain->lblIp().Text(); }
+    // The name of the control that has the focus in form; "" for none.
     static std::string Focused(const ui::Form& form);
 
     ui::Application application{GetModuleHandleA(nullptr)};

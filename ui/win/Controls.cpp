@@ -198,7 +198,7 @@ void Label::Measure()
     bounds_ = {origin_.x, origin_.y, origin_.x + extent.cx, origin_.y + extent.cy};
 }
 
-RECT Label::SetText(const std::string& text)
+RECT Label::SetText(const platform::AnsiText& text)
 {
     const RECT before = bounds_;
     text_ = text;
@@ -229,19 +229,27 @@ void FlatButton::Layout(HINSTANCE, const Scale& scale)
     font_ = std::make_unique<Font>(Scaled(fontSettings_, scale));
 }
 
+bool FlatButton::FollowPointer(PointerState pointer)
+{
+    if (pointer == pointer_) return false;
+    pointer_ = pointer;
+    return true;
+}
+
 void FlatButton::Paint(HDC dc) const
 {
+    const bool down = pointer_.pressed && pointer_.hot;
     Fill(dc, bounds_, RGB(255, 255, 255));
     RECT edge = bounds_;
-    if (pressed_ && hot_)
+    if (down)
         DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-    else if (hot_)
+    else if (pointer_.hot)
         DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
     ScopedSelect select(dc, font_->Get());
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     SetBkMode(dc, TRANSPARENT);
     RECT text = bounds_;
-    if (pressed_ && hot_) OffsetRect(&text, 1, 1);
+    if (down) OffsetRect(&text, 1, 1);
     DrawTextA(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 

@@ -1,19 +1,16 @@
-// Form: window creation, placement, modal showing, painting, the mouse rules of the controls, the
-// keyboard focus and the dpi.
+// Form: the window class and procedure, window creation, placement, modal showing, the dpi, and
+// the screen reader's object.
 #include "ui/win/Form.h"
 
-#include <windowsx.h>
-
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/FileError.h"
 #include "ui/win/Application.h"
-#include "ui/win/Art.h"
 #include "ui/win/Dpi.h"
 #include "ui/win/FormAccessible.h"
+#include "ui/win/Oleacc.h"
 
 #ifndef WM_GETDPISCALEDSIZE
 #define WM_GETDPISCALEDSIZE 0x02E4
@@ -25,7 +22,6 @@ namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;  // the fixed dialog frame: no icon, no sizing
-constexpr UINT kActivateElementMessage = WM_APP + 1;
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const std::string& name)
 {
@@ -42,31 +38,11 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const std::string&
                                  platform::DescribeOsError(static_cast<int>(GetLastError())));
 }
 
-POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
-
 int CentredOrigin(int areaOrigin, int areaSize, int size)
 {
     const int origin = areaOrigin + (areaSize - size) / 2;
     return origin < 0 ? 0 : origin;
 }
-
-template <typename Visitor>
-decltype(auto) Visit(const std::variant<Bevel, Picture, Label, FlatButton>& control, Visitor&& visitor)
-{
-    return std::visit(std::forward<Visitor>(visitor), control);
-}
-
-const RECT& BoundsOf(const std::variant<Bevel, Picture, Label, FlatButton>& control)
-{
-    return Visit(control, [](const auto& c) -> const RECT& { return c.Bounds(); });
-}
-
-Role RoleOf(const std::variant<Bevel, Picture, Label, FlatButton>& control)
-{
-    return Visit(control, [](const auto& c) { return c.AccessibleRole(); });
-}
-
-bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
@@ -82,7 +58,8 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
       windowFont_(settings.font),
       designClient_{settings.clientWidth, settings.clientHeight},
       escapeCloses_(settings.escapeCloses),
-      scale_{owner ? owner->Dpi() : WindowDpi(nullptr)}
+      scale_{owner ? owner->Dpi() : WindowDpi(nullptr)},
+      controls_(application, scale_)
 {
     application_.FormCreated(*this);
 }
@@ -91,53 +68,16 @@ Form::~Form()
 {
     application_.FormDestroyed(*this);
     if (accessible_) accessible_->Disconnect();  // a screen reader may still hold it
-    if (window_) {
+    if (window_.Get()) {
         destroyedByOwner_ = true;  // not closed by the user: no quit request
-        DestroyWindow(window_);
+        window_.Reset();
     }
-}
-
-template <typename T>
-T& Form::AddControl(T&& control)
-{
-    controls_.push_back(std::make_unique<Control>(std::forward<T>(control)));
-    T& added = std::get<T>(*controls_.back());
-    added.Layout(application_.Instance(), scale_);
-    Invalidate(added.Bounds());
-    return added;
-}
-
-Bevel& Form::Add(const BevelSettings& settings) { return AddControl(Bevel(settings)); }
-Picture& Form::Add(const PictureSettings& settings) { return AddControl(Picture(settings)); }
-Label& Form::Add(const LabelSettings& settings) { return AddControl(Label(settings)); }
-FlatButton& Form::Add(const FlatButtonSettings& settings) { return AddControl(FlatButton(settings)); }
-
-void Form::SetReadingOrder(std::vector<Ref> controls)
-{
-    order_.clear();
-    for (const Ref& ref : controls)
-        if (Control* control = Find(std::visit([](auto* c) -> const void* { return c; }, ref))) order_.push_back(control);
-    focused_ = -1;
-    MoveFocus(1);
-}
-
-Form::Control* Form::Find(const void* address) const
-{
-    for (const auto& control : controls_)
-        if (Visit(*control, [](const auto& c) -> const void* { return &c; }) == address) return control.get();
-    return nullptr;
-}
-
-int Form::IndexOf(const Control* control) const
-{
-    const auto found = std::find(order_.begin(), order_.end(), control);
-    return found == order_.end() ? -1 : static_cast<int>(found - order_.begin());
 }
 
 HWND Form::Handle()
 {
     MakeWindow();
-    return window_;
+    return window_.Get();
 }
 
 // Made at its size and centred, so that it needs no move or resize before it shows, unless the
@@ -151,9 +91,9 @@ void Form::MakeWindow()
     const POINT origin = CentredPosition(outer);
     CreateWindowExA(exStyle_, windowClass_.c_str(), caption_.c_str(), kStyle, origin.x, origin.y, outer.cx, outer.cy,
                     owner_ ? owner_->Handle() : nullptr, nullptr, application_.Instance(), this);
-    if (!window_)
+    if (!window_.Get())
         throw std::runtime_error("Cannot create the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
-    const int dpi = WindowDpi(window_);
+    const int dpi = WindowDpi(window_.Get());
     if (dpi != scale_.dpi)
         ApplyDpi(dpi);
     else
@@ -163,30 +103,19 @@ void Form::MakeWindow()
 void Form::SetCaption(const platform::AnsiText& caption)
 {
     caption_ = caption;
-    if (window_) SetWindowTextA(window_, caption.c_str());
+    if (window_.Get()) SetWindowTextA(window_.Get(), caption.c_str());
 }
 
 platform::AnsiText Form::Caption() const
 {
-    if (!window_) return caption_;
-    platform::AnsiText caption(static_cast<size_t>(GetWindowTextLengthA(window_)) + 1, '\0');
-    caption.resize(static_cast<size_t>(GetWindowTextA(window_, &caption[0], static_cast<int>(caption.size()))));
+    HWND window = window_.Get();
+    if (!window) return caption_;
+    platform::AnsiText caption(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    caption.resize(static_cast<size_t>(GetWindowTextA(window, &caption[0], static_cast<int>(caption.size()))));
     return caption;
 }
 
-void Form::SetLabelText(Label& label, const platform::AnsiText& text)
-{
-    Invalidate(label.SetText(text));
-    NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&label)));
-}
-
-void Form::SetName(Picture& picture, const platform::AnsiText& name)
-{
-    picture.SetName(name);
-    NotifyElement(EVENT_OBJECT_NAMECHANGE, IndexOf(Find(&picture)));
-}
-
-bool Form::Visible() const { return window_ && IsWindowVisible(window_); }
+bool Form::Visible() const { return window_.Get() && IsWindowVisible(window_.Get()); }
 
 void Form::Show()
 {
@@ -194,9 +123,10 @@ void Form::Show()
     if (onShow) application_.Guarded(onShow);
     MakeWindow();
     PlaceAtFirstAppearance();
-    InitialiseFocusCue();
-    ShowWindow(window_, SW_SHOW);
-    UpdateWindow(window_);
+    // A dialog opened from a form that shows keyboard cues shows them from the start.
+    controls_.StartKeyboardCues(owner_ && owner_->controls_.KeyboardCuesShown());
+    ShowWindow(window_.Get(), SW_SHOW);
+    UpdateWindow(window_.Get());
 }
 
 void Form::ShowModal()
@@ -205,8 +135,7 @@ void Form::ShowModal()
     HWND ownerWindow = owner_ ? owner_->Handle() : nullptr;
     modal_ = true;
     modalDone_ = false;
-    SetFocusTo(-1);
-    MoveFocus(1);
+    controls_.FocusFirst();
     if (ownerWindow) EnableWindow(ownerWindow, FALSE);
     Show();
     MSG message;
@@ -221,7 +150,7 @@ void Form::ShowModal()
     }
     // The owner is enabled before this form hides, so that activation (and the focus) returns to it.
     if (ownerWindow) EnableWindow(ownerWindow, TRUE);
-    ShowWindow(window_, SW_HIDE);
+    ShowWindow(window_.Get(), SW_HIDE);
     if (ownerWindow) SetActiveWindow(ownerWindow);
     modal_ = false;
 }
@@ -231,9 +160,9 @@ void Form::Close()
     if (modal_) {
         modalDone_ = true;
     } else if (application_.MainForm() == this) {
-        DestroyWindow(window_);
+        window_.Reset();
     } else {
-        ShowWindow(window_, SW_HIDE);
+        ShowWindow(window_.Get(), SW_HIDE);
     }
 }
 
@@ -248,13 +177,13 @@ POINT Form::CentredPosition(SIZE outer)
 // The window was centred when it was made; it moves only when its size or its owner has changed since.
 void Form::PlaceAtFirstAppearance()
 {
-    if (placed_ || !window_) return;
+    if (placed_ || !window_.Get()) return;
     placed_ = true;
     RECT own;
-    GetWindowRect(window_, &own);
+    GetWindowRect(window_.Get(), &own);
     const POINT origin = CentredPosition({own.right - own.left, own.bottom - own.top});
     if (origin.x != own.left || origin.y != own.top)
-        SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window_.Get(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 SIZE Form::OuterSize(int dpi) const
@@ -267,12 +196,11 @@ SIZE Form::OuterSize(int dpi) const
 void Form::ApplyDpi(int dpi)
 {
     scale_.dpi = dpi;
-    for (const auto& control : controls_)
-        std::visit([this](auto& c) { c.Layout(application_.Instance(), scale_); }, *control);
+    controls_.LayOut(scale_);
     const SIZE outer = OuterSize(dpi);
-    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_.Get(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     FitClientArea();
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
 // Takes the suggested rectangle, then corrects its size where the frame the system drew differs
@@ -280,7 +208,7 @@ void Form::ApplyDpi(int dpi)
 void Form::OnDpiChanged(int dpi, const RECT& suggested)
 {
     ApplyDpi(dpi);
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+    SetWindowPos(window_.Get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     FitClientArea();
 }
@@ -288,11 +216,11 @@ void Form::OnDpiChanged(int dpi, const RECT& suggested)
 void Form::FitClientArea()
 {
     RECT outer, client;
-    GetWindowRect(window_, &outer);
-    GetClientRect(window_, &client);
+    GetWindowRect(window_.Get(), &outer);
+    GetClientRect(window_.Get(), &client);
     const int dx = scale_(designClient_.cx) - client.right, dy = scale_(designClient_.cy) - client.bottom;
     if (dx == 0 && dy == 0) return;
-    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+    SetWindowPos(window_.Get(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -308,14 +236,16 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 {
     if (message == WM_NCCREATE) {
         auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        form->window_ = window;
+        form->window_ = ScopedWindow(window);
+        form->controls_.Attach(window);
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!form) return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        form->window_ = nullptr;
+        form->controls_.Attach(nullptr);
+        form->window_.Release();  // destroyed already
         return DefWindowProcA(window, message, wParam, lParam);
     }
     // The one exception barrier: nothing may unwind through user32's frames. The error is shown as
@@ -335,305 +265,53 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    HWND window = window_.Get();
     switch (message) {
-    case WM_PAINT: OnPaint(); return 0;
-    case WM_PRINTCLIENT: {
-        RECT client;
-        GetClientRect(window_, &client);
-        PaintInto(reinterpret_cast<HDC>(wParam), client);
-        return 0;
-    }
-    case WM_ERASEBKGND: return 1;  // OnPaint covers every pixel
-    case WM_LBUTTONDOWN: OnLeftButtonDown(PointOf(lParam)); return 0;
-    case WM_LBUTTONDBLCLK: OnLeftButtonDoubleClick(); return 0;
-    case WM_LBUTTONUP: OnLeftButtonUp(PointOf(lParam)); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-    case WM_MOUSELEAVE: OnMouseLeave(); return 0;
-    case WM_CAPTURECHANGED: OnCaptureLost(); return 0;
     case WM_KEYDOWN:
-        if (OnKeyDown(wParam, lParam)) return 0;
+        if (wParam == VK_ESCAPE && escapeCloses_) {
+            Close();
+            return 0;
+        }
         break;
-    case WM_KEYUP:
-        if (OnKeyUp(wParam)) return 0;
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: OnFocusChanged(); return 0;
-    // A form is a top-level window: a change of its UI state comes straight back as the update,
-    // as DefWindowProc does it on Windows. The form keeps the state itself, since Wine does not.
-    case WM_CHANGEUISTATE: SendMessageA(window_, WM_UPDATEUISTATE, wParam, lParam); return 0;
-    case WM_UPDATEUISTATE: OnUpdateUiState(LOWORD(wParam), HIWORD(wParam)); break;
     case WM_GETOBJECT: return OnGetObject(wParam, lParam);
-    case kActivateElementMessage:
-        if (static_cast<int>(wParam) < ElementCount() && IsWindowEnabled(window_)) Click(*order_[wParam]);
-        return 0;
+    case kClickControlMessage: OnClickControl(wParam); return 0;
     case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_GETDPISCALEDSIZE: return OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
-    case WM_CLOSE: OnClose(); return 0;
+    case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
         if (!destroyedByOwner_ && application_.MainForm() == this) PostQuitMessage(0);
         return 0;
     default: break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    LRESULT result = 0;
+    if (controls_.OnMessage(message, wParam, lParam, result)) return result;
+    return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void Form::OnPaint()
+// A click that ClickLater posted: only a control of the reading order, and only while the window
+// takes input (a screen reader may press a button of a form that a modal dialog has disabled).
+void Form::OnClickControl(WPARAM position)
 {
-    ScopedPaint paint(window_);
-    PaintInto(paint.Get(), paint.Area());
+    if (position < static_cast<WPARAM>(controls_.ReadingCount()) && IsWindowEnabled(window_.Get()))
+        controls_.Click(static_cast<int>(position));
 }
 
-// Drawn off screen, then copied, so nothing flickers; in bands of rows, so the buffer stays a small
-// part of the window's size rather than a whole client area held at every start.
-void Form::PaintInto(HDC dc, const RECT& area)
+// Answers a screen reader's WM_GETOBJECT for the client area with this form's object; oleacc is
+// loaded at the first such request.
+LRESULT Form::OnGetObject(WPARAM wParam, LPARAM lParam)
 {
-    constexpr int kBandHeight = 64;
-    const int width = area.right - area.left;
-    if (width <= 0 || area.bottom <= area.top) return;
-    ScopedMemoryDc buffer(dc);
-    ScopedBitmap canvas = ColourSection(width, kBandHeight);
-    if (!buffer.Get() || !canvas.Get())
-        throw std::runtime_error("Cannot paint the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
-    ScopedSelect select(buffer.Get(), canvas.Get());
-    const bool focusCue = FocusCueShown();
-    for (int top = area.top; top < area.bottom; top += kBandHeight) {
-        const RECT band{area.left, top, area.right, std::min<LONG>(top + kBandHeight, area.bottom)};
-        SetViewportOrgEx(buffer.Get(), -band.left, -band.top, nullptr);  // the band's controls in client coordinates
-        SetBkColor(buffer.Get(), RGB(255, 255, 255));
-        ExtTextOutA(buffer.Get(), 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
-        RECT overlap;
-        for (const auto& control : controls_) {
-            if (IntersectRect(&overlap, &BoundsOf(*control), &band))
-                Visit(*control, [&](const auto& c) { c.Paint(buffer.Get()); });
-        }
-        const RECT focus = focusCue ? FocusRect(focused_) : RECT{};
-        if (focusCue && IntersectRect(&overlap, &focus, &band)) {
-            SetTextColor(buffer.Get(), RGB(0, 0, 0));
-            SetBkColor(buffer.Get(), RGB(255, 255, 255));
-            DrawFocusRect(buffer.Get(), &focus);
-        }
-        BitBlt(dc, band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
+    HWND window = window_.Get();
+    const LONG object = static_cast<LONG>(static_cast<DWORD>(lParam));
+    Oleacc* oleacc = object == OBJID_CLIENT ? application_.Accessibility() : nullptr;
+    if (!oleacc) return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
+    if (!accessible_) {
+        IAccessible* standard = nullptr;
+        if (FAILED(oleacc->createStdAccessibleObject(window, OBJID_CLIENT, kIidAccessible,
+                                                     reinterpret_cast<void**>(&standard))))
+            return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
+        accessible_.Reset(new FormAccessible(controls_, standard, oleacc->sysAllocStringLen));
     }
-}
-
-Form::Control* Form::ControlAt(POINT point)
-{
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if (PtInRect(&BoundsOf(**it), point)) return it->get();
-    return nullptr;
-}
-
-// A push button that acts takes the focus, however it was worked: so the focus is back on the
-// button that opened a dialog when the dialog closes.
-void Form::Click(Control& control)
-{
-    const int element = IndexOf(&control);
-    if (element >= 0 && RoleOf(control) == Role::PushButton) SetFocusTo(element);
-    const ClickHandler handler = Visit(control, [](const auto& c) -> ClickHandler { return c.OnClick(); });
-    if (handler) application_.Guarded(handler);
-}
-
-void Form::OnLeftButtonDown(POINT point)
-{
-    SetCapture(window_);
-    pressed_ = ControlAt(point);
-    if (auto* button = pressed_ ? std::get_if<FlatButton>(pressed_) : nullptr) {
-        button->SetPressed(true);
-        Invalidate(button->Bounds());
-    }
-}
-
-// The second press of a double click makes no click of its own, so the double click acts once.
-void Form::OnLeftButtonDoubleClick()
-{
-    pressed_ = nullptr;
-    SetCapture(window_);
-}
-
-void Form::OnLeftButtonUp(POINT point)
-{
-    Control* target = pressed_;
-    pressed_ = nullptr;
-    if (GetCapture() == window_) ReleaseCapture();
-    if (auto* button = target ? std::get_if<FlatButton>(target) : nullptr) {
-        button->SetPressed(false);
-        Invalidate(button->Bounds());
-    }
-    if (target && ControlAt(point) == target) Click(*target);
-}
-
-// Another window took the mouse: the press is over, and a pressed button is drawn raised again.
-void Form::OnCaptureLost()
-{
-    if (auto* button = pressed_ ? std::get_if<FlatButton>(pressed_) : nullptr) {
-        button->SetPressed(false);
-        Invalidate(button->Bounds());
-    }
-    pressed_ = nullptr;
-}
-
-void Form::OnMouseMove(POINT point)
-{
-    Control* control = ControlAt(point);
-    SetHotButton(control ? std::get_if<FlatButton>(control) : nullptr);
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
-    TrackMouseEvent(&track);
-}
-
-void Form::OnMouseLeave() { SetHotButton(nullptr); }
-
-void Form::SetHotButton(FlatButton* button)
-{
-    if (button == hotButton_) return;
-    if (hotButton_) {
-        hotButton_->SetHot(false);
-        Invalidate(hotButton_->Bounds());
-    }
-    hotButton_ = button;
-    if (hotButton_) {
-        hotButton_->SetHot(true);
-        Invalidate(hotButton_->Bounds());
-    }
-}
-
-void Form::OnClose() { Close(); }
-
-// Space acts on its release, as a push button does, and Enter at once; a key held down acts once.
-// Alt+F4 and Alt+Space arrive as system keys and stay with DefWindowProc.
-bool Form::OnKeyDown(WPARAM key, LPARAM flags)
-{
-    const bool repeated = (flags & (1 << 30)) != 0;
-    switch (key) {
-    case VK_TAB:
-        if (KeyDown(VK_CONTROL)) return false;
-        ShowFocusCue();
-        MoveFocus(KeyDown(VK_SHIFT) ? -1 : 1);
-        return true;
-    case VK_SPACE:
-        ShowFocusCue();
-        if (!repeated) spacePressed_ = focused_;
-        return true;
-    case VK_RETURN:
-        ShowFocusCue();
-        if (!repeated && focused_ >= 0) Click(*order_[focused_]);
-        return true;
-    case VK_ESCAPE:
-        if (!escapeCloses_) return false;
-        Close();
-        return true;
-    default: return false;
-    }
-}
-
-bool Form::OnKeyUp(WPARAM key)
-{
-    if (key != VK_SPACE) return false;
-    const int pressed = std::exchange(spacePressed_, -1);
-    if (pressed >= 0 && pressed == focused_) Click(*order_[pressed]);
-    return true;
-}
-
-void Form::OnFocusChanged()
-{
-    spacePressed_ = -1;
-    if (focused_ < 0) return;
-    Invalidate(FocusRect(focused_));
-    if (GetFocus() == window_) NotifyElement(EVENT_OBJECT_FOCUS, focused_);
-}
-
-// The focus cue starts hidden, until the keyboard is used, unless the user has asked Windows to
-// show keyboard cues always; a dialog opened from a form that shows it shows it from the start.
-void Form::InitialiseFocusCue()
-{
-    BOOL alwaysShown = FALSE;
-    SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0);
-    const bool ownerShowsIt = owner_ && !owner_->hideFocus_;
-    SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(alwaysShown || ownerShowsIt ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS),
-                 0);
-}
-
-void Form::OnUpdateUiState(WORD action, WORD flags)
-{
-    if (!(flags & UISF_HIDEFOCUS) || (action != UIS_SET && action != UIS_CLEAR)) return;
-    hideFocus_ = action == UIS_SET;
-    if (focused_ >= 0) Invalidate(FocusRect(focused_));
-}
-
-void Form::ShowFocusCue() { SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0); }
-
-bool Form::FocusCueShown() const
-{
-    return focused_ >= 0 && window_ && GetFocus() == window_ && !hideFocus_;
-}
-
-// The next push button in reading order, round the end; step -1 goes back.
-void Form::MoveFocus(int step)
-{
-    const int count = ElementCount();
-    const int start = focused_ >= 0 ? focused_ : (step > 0 ? count - 1 : 0);
-    for (int n = 1; n <= count; ++n) {
-        const int index = ((start + step * n) % count + count) % count;
-        if (RoleOf(*order_[index]) == Role::PushButton) {
-            SetFocusTo(index);
-            return;
-        }
-    }
-}
-
-void Form::SetFocusTo(int index)
-{
-    if (index == focused_) return;
-    if (focused_ >= 0) Invalidate(FocusRect(focused_));
-    spacePressed_ = -1;
-    focused_ = index;
-    if (focused_ < 0) return;
-    Invalidate(FocusRect(focused_));
-    if (window_ && GetFocus() == window_) NotifyElement(EVENT_OBJECT_FOCUS, focused_);
-}
-
-RECT Form::FocusRect(int index) const
-{
-    RECT area = BoundsOf(*order_[index]);
-    InflateRect(&area, -scale_(3), -scale_(3));
-    return area;
-}
-
-Element Form::ElementAt(int index) const
-{
-    const Control& control = *order_[index];
-    return {RoleOf(control), Visit(control, [](const auto& c) { return std::string(c.Name()); }), BoundsOf(control)};
-}
-
-// The topmost element under the point; a control that is no element (a text painted over a
-// picture, say) lets the element under it answer.
-int Form::ElementAt(POINT client) const
-{
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        if (!PtInRect(&BoundsOf(**it), client)) continue;
-        const int index = IndexOf(it->get());
-        if (index >= 0) return index;
-    }
-    return -1;
-}
-
-int Form::FocusedElement() const { return focused_; }
-
-void Form::FocusElement(int index)
-{
-    if (index < 0 || index >= ElementCount() || RoleOf(*order_[index]) != Role::PushButton) return;
-    SetFocusTo(index);
-}
-
-void Form::ActivateElement(int index) { PostMessageA(window_, kActivateElementMessage, static_cast<WPARAM>(index), 0); }
-
-void Form::NotifyElement(DWORD event, int index) const
-{
-    if (window_ && index >= 0) NotifyWinEvent(event, window_, OBJID_CLIENT, index + 1);
-}
-
-void Form::Invalidate(const RECT& area)
-{
-    if (window_) InvalidateRect(window_, &area, FALSE);
+    return oleacc->lresultFromObject(kIidAccessible, wParam, accessible_.Get());
 }
 
 }  // namespace ui

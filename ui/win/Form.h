@@ -1,34 +1,31 @@
 // A top-level form: a fixed dialog frame with a close box only, a white client area and the
-// self-painted controls added to it.
+// self-painted controls of its ControlHost.
 //
 // How handlers work, for the whole layer: the window procedure binds the Form at WM_NCCREATE and
-// unbinds it at WM_NCDESTROY; every message between goes to one On... function of the Form. Clicks
-// reach the control callbacks (a click is a left press and release over the same control; the
-// second press of a double click is no click); the form's own onShow runs each time it changes
-// from hidden to shown, before it is drawn. An exception that escapes a callback is shown in an
-// error box, and the message loop goes on.
+// unbinds it at WM_NCDESTROY; every message between goes to one On... function of the Form or, for
+// paint, mouse, keyboard and focus, to its ControlHost's one entry. Clicks reach the control
+// callbacks; the form's own onShow runs each time it changes from hidden to shown, before it is
+// drawn. An exception that escapes a callback is shown in an error box, and the message loop goes on.
 //
-// The keyboard and screen readers see the controls named in SetReadingOrder, in that order: Tab
-// and Shift+Tab move the focus round its push buttons, Space and Enter act as a click on the focused
-// one, and WM_GETOBJECT answers with an IAccessible whose children are these elements.
+// WM_GETOBJECT answers with an IAccessible (FormAccessible) whose children are the controls of the
+// host's reading order.
 //
 // Every text a form shows (caption, labels, names) is in the ANSI code page (platform::AnsiText): a
-// UTF-8 path must not be passed here. Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
-// again when the window moves to a screen of another dpi (WM_DPICHANGED).
+// UTF-8 path must not be passed here. Positions and sizes are given at 96 dpi; the form lays its
+// controls out at its window's dpi and again when the window moves to a screen of another dpi
+// (WM_DPICHANGED).
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <variant>
-#include <vector>
 
 #include "platform/TextEncoding.h"
-#include "ui/win/Controls.h"
+#include "ui/win/ControlHost.h"
 #include "ui/win/Font.h"
 #include "ui/win/Scale.h"
+#include "ui/win/ScopedWin.h"
 
 namespace ui {
 
@@ -47,13 +44,6 @@ struct FormSettings {
     std::string windowClass = "Form";  // the window class, registered at the first window; the program names its own
 };
 
-// One control as the keyboard and screen readers see it; bounds in client pixels.
-struct Element {
-    Role role = Role::None;
-    std::string name;
-    RECT bounds{};
-};
-
 class Form {
 public:
     // A form is created hidden. owner: the form this one stays above and centres on (none for the main form).
@@ -62,22 +52,11 @@ public:
     Form& operator=(const Form&) = delete;
     ~Form();
 
-    Bevel& Add(const BevelSettings& settings);
-    Picture& Add(const PictureSettings& settings);
-    Label& Add(const LabelSettings& settings);
-    FlatButton& Add(const FlatButtonSettings& settings);
-
-    // The elements the keyboard and screen readers see, in reading order; the first push button
-    // among them has the focus when the form opens.
-    using Ref = std::variant<const Bevel*, const Picture*, const Label*, const FlatButton*>;
-    void SetReadingOrder(std::vector<Ref> controls);
+    ControlHost& Controls() { return controls_; }
+    const ControlHost& Controls() const { return controls_; }
 
     void SetCaption(const platform::AnsiText& caption);
     platform::AnsiText Caption() const;
-
-    // Each change is announced to screen readers (EVENT_OBJECT_NAMECHANGE).
-    void SetLabelText(Label& label, const platform::AnsiText& text);
-    void SetName(Picture& picture, const platform::AnsiText& name);
 
     // Shows the form; runs onShow first when it was hidden; places it at its first appearance.
     void Show();
@@ -94,64 +73,26 @@ public:
     const FontSettings& WindowFont() const { return windowFont_; }
     int Dpi() const { return scale_.dpi; }
 
-    // The elements of SetReadingOrder; index 0 is the first.
-    int ElementCount() const { return static_cast<int>(order_.size()); }
-    Element ElementAt(int index) const;
-    int ElementAt(POINT client) const;  // the element a click there reaches; -1 for none
-    int FocusedElement() const;         // -1 when no element has the focus
-    void FocusElement(int index);
-    // The element's click, run after the current message (a screen reader's call returns at once).
-    void ActivateElement(int index);
-    bool FocusCueShown() const;
-
     std::function<void()> onShow;
 
 private:
-    using Control = std::variant<Bevel, Picture, Label, FlatButton>;
-
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnPaint();
-    void PaintInto(HDC dc, const RECT& area);
-    void OnLeftButtonDown(POINT point);
-    void OnLeftButtonDoubleClick();
-    void OnLeftButtonUp(POINT point);
-    void OnCaptureLost();
-    void OnMouseMove(POINT point);
-    void OnMouseLeave();
-    void OnClose();
-    bool OnKeyDown(WPARAM key, LPARAM flags);
-    bool OnKeyUp(WPARAM key);
-    void OnFocusChanged();
+    void OnClickControl(WPARAM position);
     LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
     void OnDpiChanged(int dpi, const RECT& suggested);
     bool OnGetDpiScaledSize(int dpi, SIZE& size) const;
 
-    Control* ControlAt(POINT point);
-    Control* Find(const void* control) const;
-    int IndexOf(const Control* control) const;
-    void Click(Control& control);
-    void MoveFocus(int step);
-    void SetFocusTo(int index);
-    void InitialiseFocusCue();
-    void OnUpdateUiState(WORD action, WORD flags);
-    void ShowFocusCue();
-    RECT FocusRect(int index) const;
-    void SetHotButton(FlatButton* button);
-    void Invalidate(const RECT& area);
-    void NotifyElement(DWORD event, int index) const;
     void MakeWindow();
     POINT CentredPosition(SIZE outer);
     void PlaceAtFirstAppearance();
     void ApplyDpi(int dpi);
     void FitClientArea();
     SIZE OuterSize(int dpi) const;
-    template <typename T>
-    T& AddControl(T&& control);
 
     Application& application_;
     Form* owner_;
-    std::string caption_;
+    platform::AnsiText caption_;
     std::string windowClass_;
     DWORD exStyle_;
     Placement placement_;
@@ -159,16 +100,10 @@ private:
     SIZE designClient_;
     bool escapeCloses_;
     Scale scale_;
-    HWND window_ = nullptr;
+    ControlHost controls_;
+    ScopedWindow window_;  // bound at WM_NCCREATE; let go of at WM_NCDESTROY, when the system has destroyed it
     bool windowMade_ = false;
-    std::vector<std::unique_ptr<Control>> controls_;  // painting order, back to front
-    std::vector<Control*> order_;                      // reading order
-    int focused_ = -1;                                 // index in order_
-    Control* pressed_ = nullptr;
-    int spacePressed_ = -1;  // the element Space went down on; its release clicks it
-    FlatButton* hotButton_ = nullptr;
     ScopedComPtr<FormAccessible> accessible_;  // made at the first WM_GETOBJECT; disconnected when the form goes
-    bool hideFocus_ = true;  // UISF_HIDEFOCUS of the window's UI state
     bool placed_ = false;
     bool modal_ = false;
     bool modalDone_ = false;

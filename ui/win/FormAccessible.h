@@ -1,6 +1,7 @@
-// The IAccessible of a form's client area: its children are the form's elements (push buttons and
-// texts, in reading order, child id = element index + 1). What concerns the client area itself
-// (its name, parent, location) comes from the system's standard object for it.
+// The IAccessible of a form's client area: its children are the controls of the form's reading
+// order (push buttons and texts; child id = position + 1), read from the form's ControlHost alone.
+// What concerns the client area itself (its name, parent, location) comes from the system's
+// standard object for it.
 #pragma once
 
 #include <windows.h>
@@ -14,12 +15,12 @@
 
 namespace ui {
 
-class Form;
+class ControlHost;
 
 class FormAccessible final : public IAccessible {
 public:
     // Takes over the reference to standard; starts with one reference, the form's.
-    FormAccessible(Form& form, IAccessible* standard, SysAllocStringLenFunction sysAllocStringLen);
+    FormAccessible(ControlHost& controls, IAccessible* standard, SysAllocStringLenFunction sysAllocStringLen);
     FormAccessible(const FormAccessible&) = delete;
     FormAccessible& operator=(const FormAccessible&) = delete;
 
@@ -64,11 +65,11 @@ private:
     static constexpr int kSelf = -1, kNoSuchChild = -2;
 
     ~FormAccessible();
-    int ElementOf(const VARIANT& child) const;  // the element index, kSelf or kNoSuchChild
+    int PositionOf(const VARIANT& child) const;  // the position in reading order, kSelf or kNoSuchChild
     BSTR Text(const platform::AnsiText& text) const;
 
     LONG references_ = 1;
-    Form* form_;
+    ControlHost* controls_;
     ScopedComPtr<IAccessible> standard_;
     SysAllocStringLenFunction sysAllocStringLen_;
 };

@@ -1,0 +1,385 @@
+// ControlHost: painting, the mouse rules, the keyboard focus and the reading order of a form's controls.
+#include "ui/win/ControlHost.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "platform/FileError.h"
+#include "ui/win/Application.h"
+#include "ui/win/Art.h"
+
+namespace ui {
+
+namespace {
+
+POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+bool KeyDown(int key) { return GetKeyState(key) < 0; }
+
+// What a kind offers beside ControlKind, with what stands for it in a kind that lacks it.
+template <typename Kind>
+Role RoleOfKind(const Kind& control)
+{
+    if constexpr (Readable<Kind>)
+        return control.AccessibleRole();
+    else
+        return Role::None;
+}
+
+template <typename Kind>
+const ClickHandler* ClickOfKind(const Kind& control)
+{
+    if constexpr (Clickable<Kind>)
+        return control.OnClick() ? &control.OnClick() : nullptr;
+    else
+        return nullptr;
+}
+
+}  // namespace
+
+ControlHost::ControlHost(Application& application, const Scale& scale) : application_(application), scale_(scale) {}
+
+void ControlHost::AddedLast()
+{
+    positionOf_.push_back(-1);
+    std::visit([this](auto& control) { control.Layout(application_.Instance(), scale_); }, controls_.back());
+    Invalidate(BoundsOf(controls_.size() - 1));
+}
+
+void ControlHost::SetReadingOrder(std::vector<size_t> controls)
+{
+    for (const size_t control : order_) positionOf_[control] = -1;
+    order_ = std::move(controls);
+    for (size_t position = 0; position < order_.size(); ++position)
+        positionOf_.at(order_[position]) = static_cast<int>(position);
+    focused_ = -1;
+    MoveFocus(1);
+}
+
+void ControlHost::SetText(ControlId<Label> label, const platform::AnsiText& text)
+{
+    Invalidate(std::get<Label>(controls_.at(label.index)).SetText(text));
+    Notify(EVENT_OBJECT_NAMECHANGE, positionOf_[label.index]);
+}
+
+void ControlHost::SetName(ControlId<Picture> picture, const platform::AnsiText& name)
+{
+    std::get<Picture>(controls_.at(picture.index)).SetName(name);
+    Notify(EVENT_OBJECT_NAMECHANGE, positionOf_[picture.index]);
+}
+
+const RECT& ControlHost::BoundsOf(size_t control) const
+{
+    return std::visit([](const auto& c) -> const RECT& { return c.Bounds(); }, controls_[control]);
+}
+
+Role ControlHost::RoleOf(size_t control) const
+{
+    return std::visit([](const auto& c) { return RoleOfKind(c); }, controls_[control]);
+}
+
+Role ControlHost::RoleAt(int position) const { return RoleOf(order_.at(static_cast<size_t>(position))); }
+
+// Only Readable kinds enter the reading order.
+const platform::AnsiText& ControlHost::NameAt(int position) const
+{
+    return std::visit(
+        [](const auto& c) -> const platform::AnsiText& {
+            if constexpr (Readable<std::remove_cvref_t<decltype(c)>>) {
+                return c.Name();
+            } else {
+                static const platform::AnsiText none;
+                return none;
+            }
+        },
+        controls_[order_.at(static_cast<size_t>(position))]);
+}
+
+const RECT& ControlHost::BoundsAt(int position) const { return BoundsOf(order_.at(static_cast<size_t>(position))); }
+
+// The topmost control under the point; one that is not read (a text painted over a picture, say)
+// lets the one under it answer.
+int ControlHost::PositionAt(POINT client) const
+{
+    for (size_t control = controls_.size(); control-- > 0;)
+        if (PtInRect(&BoundsOf(control), client) && positionOf_[control] >= 0) return positionOf_[control];
+    return -1;
+}
+
+size_t ControlHost::ControlAt(POINT point) const
+{
+    for (size_t control = controls_.size(); control-- > 0;)
+        if (PtInRect(&BoundsOf(control), point)) return control;
+    return kNone;
+}
+
+void ControlHost::Focus(int position)
+{
+    if (position < 0 || position >= ReadingCount() || RoleAt(position) != Role::PushButton) return;
+    SetFocusTo(position);
+}
+
+void ControlHost::FocusFirst()
+{
+    SetFocusTo(-1);
+    MoveFocus(1);
+}
+
+void ControlHost::ClickLater(int position) const
+{
+    if (window_) PostMessageA(window_, kClickControlMessage, static_cast<WPARAM>(position), 0);
+}
+
+void ControlHost::Click(int position) { ClickControl(order_.at(static_cast<size_t>(position))); }
+
+// A push button that acts takes the focus, however it was worked: so the focus is back on the
+// button that opened a dialog when the dialog closes.
+void ControlHost::ClickControl(size_t control)
+{
+    const int position = positionOf_[control];
+    if (position >= 0 && RoleOf(control) == Role::PushButton) SetFocusTo(position);
+    const ClickHandler* handler = std::visit([](const auto& c) { return ClickOfKind(c); }, controls_[control]);
+    if (handler) application_.Guarded(ClickHandler(*handler));  // a copy: the handler may change the controls
+}
+
+void ControlHost::LayOut(const Scale& scale)
+{
+    scale_ = scale;
+    for (auto& control : controls_)
+        std::visit([this](auto& c) { c.Layout(application_.Instance(), scale_); }, control);
+}
+
+bool ControlHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    switch (message) {
+    case WM_PAINT: OnPaint(); return true;
+    case WM_PRINTCLIENT: {
+        RECT client;
+        GetClientRect(window_, &client);
+        PaintInto(reinterpret_cast<HDC>(wParam), client);
+        return true;
+    }
+    case WM_ERASEBKGND: result = 1; return true;  // OnPaint covers every pixel
+    case WM_LBUTTONDOWN: OnLeftButtonDown(PointOf(lParam)); return true;
+    case WM_LBUTTONDBLCLK: OnLeftButtonDoubleClick(); return true;
+    case WM_LBUTTONUP: OnLeftButtonUp(PointOf(lParam)); return true;
+    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return true;
+    case WM_MOUSELEAVE: SetHot(kNone); return true;
+    case WM_CAPTURECHANGED: OnCaptureLost(); return true;
+    case WM_KEYDOWN: return OnKeyDown(wParam, lParam);
+    case WM_KEYUP: return OnKeyUp(wParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: OnFocusChanged(); return true;
+    // A form is a top-level window: a change of its UI state comes straight back as the update,
+    // as DefWindowProc does it on Windows. The host keeps the state itself, since Wine does not.
+    case WM_CHANGEUISTATE: SendMessageA(window_, WM_UPDATEUISTATE, wParam, lParam); return true;
+    case WM_UPDATEUISTATE: OnUpdateUiState(LOWORD(wParam), HIWORD(wParam)); return false;
+    default: return false;
+    }
+}
+
+void ControlHost::OnPaint()
+{
+    ScopedPaint paint(window_);
+    PaintInto(paint.Get(), paint.Area());
+}
+
+// Drawn off screen, then copied, so nothing flickers; in bands of rows, so the buffer stays a small
+// part of the window's size rather than a whole client area held at every start.
+void ControlHost::PaintInto(HDC dc, const RECT& area)
+{
+    constexpr int kBandHeight = 64;
+    const int width = area.right - area.left;
+    if (width <= 0 || area.bottom <= area.top) return;
+    ScopedMemoryDc buffer(dc);
+    ScopedBitmap canvas = ColourSection(width, kBandHeight);
+    if (!buffer.Get() || !canvas.Get())
+        throw std::runtime_error("Cannot paint the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
+    ScopedSelect select(buffer.Get(), canvas.Get());
+    const bool focusCue = FocusCueShown();
+    for (int top = area.top; top < area.bottom; top += kBandHeight) {
+        const RECT band{area.left, top, area.right, std::min<LONG>(top + kBandHeight, area.bottom)};
+        SetViewportOrgEx(buffer.Get(), -band.left, -band.top, nullptr);  // the band's controls in client coordinates
+        SetBkColor(buffer.Get(), RGB(255, 255, 255));
+        ExtTextOutA(buffer.Get(), 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
+        RECT overlap;
+        for (const auto& control : controls_) {
+            std::visit(
+                [&](const auto& c) {
+                    if (IntersectRect(&overlap, &c.Bounds(), &band)) c.Paint(buffer.Get());
+                },
+                control);
+        }
+        const RECT focus = focusCue ? FocusRect(focused_) : RECT{};
+        if (focusCue && IntersectRect(&overlap, &focus, &band)) {
+            SetTextColor(buffer.Get(), RGB(0, 0, 0));
+            SetBkColor(buffer.Get(), RGB(255, 255, 255));
+            DrawFocusRect(buffer.Get(), &focus);
+        }
+        BitBlt(dc, band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
+    }
+}
+
+void ControlHost::OnLeftButtonDown(POINT point)
+{
+    SetCapture(window_);
+    SetPressed(ControlAt(point));
+}
+
+// The second press of a double click makes no click of its own, so the double click acts once.
+void ControlHost::OnLeftButtonDoubleClick()
+{
+    SetPressed(kNone);
+    SetCapture(window_);
+}
+
+void ControlHost::OnLeftButtonUp(POINT point)
+{
+    const size_t target = pressed_;
+    SetPressed(kNone);
+    if (GetCapture() == window_) ReleaseCapture();
+    if (target != kNone && ControlAt(point) == target) ClickControl(target);
+}
+
+// Another window took the mouse: the press is over, and a pressed button is drawn raised again.
+void ControlHost::OnCaptureLost() { SetPressed(kNone); }
+
+void ControlHost::OnMouseMove(POINT point)
+{
+    SetHot(ControlAt(point));
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window_, 0};
+    TrackMouseEvent(&track);
+}
+
+void ControlHost::SetHot(size_t control)
+{
+    if (control == hot_) return;
+    ShowPointer(std::exchange(hot_, control));
+    ShowPointer(hot_);
+}
+
+void ControlHost::SetPressed(size_t control)
+{
+    if (control == pressed_) return;
+    ShowPointer(std::exchange(pressed_, control));
+    ShowPointer(pressed_);
+}
+
+// Tells a control whose look follows the pointer how the pointer now stands to it.
+void ControlHost::ShowPointer(size_t control)
+{
+    if (control == kNone) return;
+    const PointerState pointer{.hot = control == hot_, .pressed = control == pressed_};
+    std::visit(
+        [&](auto& c) {
+            if constexpr (FollowsPointer<std::remove_cvref_t<decltype(c)>>)
+                if (c.FollowPointer(pointer)) Invalidate(c.Bounds());
+        },
+        controls_[control]);
+}
+
+// Space acts on its release, as a push button does, and Enter at once; a key held down acts once.
+// Alt+F4 and Alt+Space arrive as system keys and stay with DefWindowProc.
+bool ControlHost::OnKeyDown(WPARAM key, LPARAM flags)
+{
+    const bool repeated = (flags & (1 << 30)) != 0;
+    switch (key) {
+    case VK_TAB:
+        if (KeyDown(VK_CONTROL)) return false;
+        ShowKeyboardCues();
+        MoveFocus(KeyDown(VK_SHIFT) ? -1 : 1);
+        return true;
+    case VK_SPACE:
+        ShowKeyboardCues();
+        if (!repeated) spacePressed_ = focused_;
+        return true;
+    case VK_RETURN:
+        ShowKeyboardCues();
+        if (!repeated && focused_ >= 0) Click(focused_);
+        return true;
+    default: return false;
+    }
+}
+
+bool ControlHost::OnKeyUp(WPARAM key)
+{
+    if (key != VK_SPACE) return false;
+    const int pressed = std::exchange(spacePressed_, -1);
+    if (pressed >= 0 && pressed == focused_) Click(pressed);
+    return true;
+}
+
+void ControlHost::OnFocusChanged()
+{
+    spacePressed_ = -1;
+    if (focused_ < 0) return;
+    Invalidate(FocusRect(focused_));
+    if (GetFocus() == window_) Notify(EVENT_OBJECT_FOCUS, focused_);
+}
+
+void ControlHost::StartKeyboardCues(bool shown)
+{
+    BOOL alwaysShown = FALSE;
+    SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &alwaysShown, 0);
+    SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(alwaysShown || shown ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS), 0);
+}
+
+void ControlHost::OnUpdateUiState(WORD action, WORD flags)
+{
+    if (!(flags & UISF_HIDEFOCUS) || (action != UIS_SET && action != UIS_CLEAR)) return;
+    hideFocus_ = action == UIS_SET;
+    if (focused_ >= 0) Invalidate(FocusRect(focused_));
+}
+
+void ControlHost::ShowKeyboardCues() { SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0); }
+
+bool ControlHost::FocusCueShown() const { return focused_ >= 0 && window_ && GetFocus() == window_ && !hideFocus_; }
+
+// The next push button in reading order, round the end; step -1 goes back.
+void ControlHost::MoveFocus(int step)
+{
+    const int count = ReadingCount();
+    const int start = focused_ >= 0 ? focused_ : (step > 0 ? count - 1 : 0);
+    for (int n = 1; n <= count; ++n) {
+        const int position = ((start + step * n) % count + count) % count;
+        if (RoleAt(position) == Role::PushButton) {
+            SetFocusTo(position);
+            return;
+        }
+    }
+}
+
+void ControlHost::SetFocusTo(int position)
+{
+    if (position == focused_) return;
+    if (focused_ >= 0) Invalidate(FocusRect(focused_));
+    spacePressed_ = -1;
+    focused_ = position;
+    if (focused_ < 0) return;
+    Invalidate(FocusRect(focused_));
+    if (window_ && GetFocus() == window_) Notify(EVENT_OBJECT_FOCUS, focused_);
+}
+
+RECT ControlHost::FocusRect(int position) const
+{
+    RECT area = BoundsAt(position);
+    InflateRect(&area, -scale_(3), -scale_(3));
+    return area;
+}
+
+void ControlHost::Notify(DWORD event, int position) const
+{
+    if (window_ && position >= 0) NotifyWinEvent(event, window_, OBJID_CLIENT, position + 1);
+}
+
+void ControlHost::Invalidate(const RECT& area) const
+{
+    if (window_) InvalidateRect(window_, &area, FALSE);
+}
+
+}  // namespace ui
