@@ -12,6 +12,10 @@
 #include "settings/DebugIni.h"
 #include "settings/VersionIni.h"
 
+using platform::AppFile;
+using platform::UserNotices;
+using runlog::WriteLogOrReport;
+
 namespace {
 
 // A settings file that cannot be read or written is shown to the user; the start goes on.
@@ -28,9 +32,9 @@ Result OrReported(const UserNotices& notices, Result fallback, Step step)
 
 }  // namespace
 
-void RunStartUpSequence(const UserNotices& notices)
+void app::RunStartUpSequence(const UserNotices& notices)
 {
-    SetLogErrorReporter(notices.showError);
+    runlog::SetLogErrorReporter(notices.showError);
     OpenLog("record.log");
     WriteLogOrReport("----------------Start Run Software.----------------");
     OrReported(notices, true, [] {

@@ -15,7 +15,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)  // command-line a
     platform::RestrictDllSearchToSystemFolder();
     ui::Application application(instance);
     AppFolder = GetAppFolder();
-    RunStartUpSequence(UserNotices{[](const std::string& text) { ui::ShowErrorBox(nullptr, text); },
+    app::RunStartUpSequence(platform::UserNotices{[](const std::string& text) { ui::ShowErrorBox(nullptr, text); },
                                    [&application] { application.Terminate(); }});
     TFormMain formMain(application);
     FormMain = &formMain;

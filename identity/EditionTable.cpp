@@ -1,6 +1,8 @@
 // The six editions this executable can run as.
 #include "identity/EditionTable.h"
 
+using identity::EditionRow;
+
 namespace {
 
 constexpr EditionRow kEditions[] = {
@@ -12,7 +14,7 @@ constexpr EditionRow kEditions[] = {
 
 std::span<const EditionRow> EditionTable() { return kEditions; }
 
-const char* FindEditionName(int32_t editionId)
+const char* identity::FindEditionName(int32_t editionId)
 {
     for (const EditionRow& row : kEditions)
         if (row.editionId == editionId) return row.displayName;

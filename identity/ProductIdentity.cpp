@@ -7,15 +7,17 @@
 #include "log/RunLog.h"
 
 int32_t EditionId = 0;
-TProductIdentity ProductIdentity;
+identity::TProductIdentity ProductIdentity;
 
-void LoadProductIdentity(const UserNotices& notices)
+using runlog::WriteLogOrReport;
+
+void LoadProductIdentity(const platform::UserNotices& notices)
 {
     WriteLogOrReport("Product Name Id load data start");
-    if (const char* name = FindEditionName(EditionId)) {
+    if (const char* name = identity::FindEditionName(EditionId)) {
         ProductIdentity.DisplayName = name;
     } else {
-        notices.showError(kEditionNotFoundText);
+        notices.showError(identity::kEditionNotFoundText);
         WriteLogOrReport("No find software number.");
         notices.requestTermination();
     }

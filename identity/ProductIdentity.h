@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
 struct UserNotices;
+}
+
+namespace identity {
 
 struct TProductIdentity {
     std::string DisplayName;
@@ -15,12 +19,14 @@ struct TProductIdentity {
     std::string SupportEmail;
 };
 
-extern int32_t EditionId;
-extern TProductIdentity ProductIdentity;
-
 // The text of the error box for an identifier the edition table does not list.
 inline constexpr const char* kEditionNotFoundText = "Data file lost.  Please reinstall this Software.\n\rError code: app01";
 
+}  // namespace identity
+
+extern int32_t EditionId;
+extern identity::TProductIdentity ProductIdentity;
+
 // Fills ProductIdentity (all but VersionText) from EditionId. An unlisted identifier is shown in
 // the error box, logged, and answered with a quit request; the other fields are filled all the same.
-void LoadProductIdentity(const UserNotices& notices);
+void LoadProductIdentity(const platform::UserNotices& notices);

@@ -81,7 +81,7 @@ void WriteLog(const std::string& message)
     if (sizeBefore > runlog::LogSizeLimit) runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
 }
 
-void WriteLogOrReport(const std::string& message)
+void runlog::WriteLogOrReport(const std::string& message)
 {
     try {
         WriteLog(message);
@@ -93,4 +93,4 @@ void WriteLogOrReport(const std::string& message)
     }
 }
 
-void SetLogErrorReporter(std::function<void(const std::string& text)> reporter) { State().reporter = std::move(reporter); }
+void runlog::SetLogErrorReporter(std::function<void(const std::string& text)> reporter) { State().reporter = std::move(reporter); }

@@ -14,7 +14,11 @@ void OpenLog(const std::string& fileName);
 // so no other copy's line can fall between the trim's read and its rewrite. Raises platform::FileError.
 void WriteLog(const std::string& message);
 
+namespace runlog {
+
 // WriteLog for the program's own steps: a failure never stops the caller. The first failure of the
 // run is shown once through the reporter; later ones are silent.
 void WriteLogOrReport(const std::string& message);
 void SetLogErrorReporter(std::function<void(const std::string& text)> reporter);
+
+}  // namespace runlog

@@ -5,7 +5,7 @@
 
 platform::Utf8Path AppFolder;
 
-std::string FolderOfPath(std::string_view path, std::string_view separators, char appendedSeparator)
+std::string platform::FolderOfPath(std::string_view path, std::string_view separators, char appendedSeparator)
 {
     const size_t last = path.find_last_of(separators);
     std::string folder(last == std::string_view::npos ? std::string_view() : path.substr(0, last + 1));
@@ -15,7 +15,7 @@ std::string FolderOfPath(std::string_view path, std::string_view separators, cha
 
 platform::Utf8Path GetAppFolder()
 {
-    return FolderOfPath(platform::RunningModulePath(), platform::kPathSeparators, platform::kPathSeparator);
+    return platform::FolderOfPath(platform::RunningModulePath(), platform::kPathSeparators, platform::kPathSeparator);
 }
 
-platform::Utf8Path AppFile(const std::string& fileName) { return AppFolder + fileName; }
+platform::Utf8Path platform::AppFile(const std::string& fileName) { return AppFolder + fileName; }

@@ -12,8 +12,12 @@ extern platform::Utf8Path AppFolder;
 // The executable's full path cut after its last separator, with a separator appended when missing.
 platform::Utf8Path GetAppFolder();
 
+namespace platform {
+
 // The same rule on a given path and set of separator characters.
 std::string FolderOfPath(std::string_view path, std::string_view separators, char appendedSeparator);
 
 // AppFolder followed by a bare file name.
-platform::Utf8Path AppFile(const std::string& fileName);
+Utf8Path AppFile(const std::string& fileName);
+
+}  // namespace platform

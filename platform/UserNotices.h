@@ -5,9 +5,13 @@
 #include <functional>
 #include <string>
 
+namespace platform {
+
 struct UserNotices {
     // A modal error box (title "Error", error icon, one "OK" button); returns once it is dismissed.
     std::function<void(const std::string& text)> showError;
     // Queues the application's quit request and returns at once.
     std::function<void()> requestTermination;
 };
+
+}  // namespace platform

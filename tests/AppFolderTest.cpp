@@ -17,7 +17,7 @@ TEST(AppFolder, CutsAfterTheLastSeparator)
         {"C:PrivacySwitch.exe", "C:\\"},
         {"PrivacySwitch.exe", "\\"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FolderOfPath(c.path, "\\:", '\\'), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(platform::FolderOfPath(c.path, "\\:", '\\'), c.expected) << c.path;
 }
 
 TEST(AppFolder, IsTheRunningExecutablesFolder)

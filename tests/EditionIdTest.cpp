@@ -54,7 +54,7 @@ TEST(EditionIdFile, EightDigitIdentifiersRoundTripWithFreshNoise)
 {
     TempFolder folder;
     const std::string path = folder.File("Data.ini");
-    for (const EditionRow& row : EditionTable()) {
+    for (const identity::EditionRow& row : EditionTable()) {
         if (row.editionId == 0) continue;
         std::set<std::string> storedTexts;
         for (int write = 0; write < 4; ++write) {

@@ -27,10 +27,10 @@ const std::vector<std::pair<int32_t, std::string>> kExpectedEditions = {
 TEST(EditionTable, ListsTheSixEditions)
 {
     std::vector<std::pair<int32_t, std::string>> actual;
-    for (const EditionRow& row : EditionTable()) actual.emplace_back(row.editionId, row.displayName);
+    for (const identity::EditionRow& row : EditionTable()) actual.emplace_back(row.editionId, row.displayName);
     EXPECT_EQ(actual, kExpectedEditions);
     for (int32_t unlisted : {51001005, 50999999, -51001000, 1, INT32_MIN})
-        EXPECT_EQ(FindEditionName(unlisted), nullptr) << unlisted;
+        EXPECT_EQ(identity::FindEditionName(unlisted), nullptr) << unlisted;
 }
 
 using LoadProductIdentityTest = ProgramFixture;

@@ -24,7 +24,7 @@ protected:
     // Forgets every value a start sets, as a new process would start.
     void ResetProcessState();
 
-    UserNotices notices;
+    platform::UserNotices notices;
     std::vector<std::string> events;  // "error: <text>" and "terminate", in the order asked
 
 private:

@@ -123,12 +123,12 @@ TEST_F(RunLogTest, TrimsOnlyWhenTheSizeBeforeTheLineIsOverTheLimit)
 TEST_F(RunLogTest, FirstFailureIsReportedOnceAndNeverStopsTheCaller)
 {
     std::vector<std::string> reports;
-    SetLogErrorReporter([&reports](const std::string& text) { reports.push_back(text); });
+    runlog::SetLogErrorReporter([&reports](const std::string& text) { reports.push_back(text); });
     MakeFolder(File("record.log"));  // the log cannot be opened as a file
     OpenLog("record.log");
     EXPECT_THROW(WriteLog("raw"), platform::FileError);
-    WriteLogOrReport("first");
-    WriteLogOrReport("second");
+    runlog::WriteLogOrReport("first");
+    runlog::WriteLogOrReport("second");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(IsOpenOrCreateError(reports[0], File("record.log"))) << reports[0];
 }
@@ -151,9 +151,9 @@ TEST_F(RunLogTest, PathAtTheLimitWorksOneCharacterPastItIsAClearError)
         ResetRunLogState();
         AppFolder = folder;
         std::vector<std::string> reports;
-        SetLogErrorReporter([&reports](const std::string& text) { reports.push_back(text); });
+        runlog::SetLogErrorReporter([&reports](const std::string& text) { reports.push_back(text); });
         OpenLog("record.log");
-        WriteLogOrReport("near the limit");
+        runlog::WriteLogOrReport("near the limit");
         if (pathLength <= platform::kMaxPathLength) {
             EXPECT_TRUE(reports.empty()) << reports.front();
             EXPECT_TRUE(PathExists(folder + "record.log"));

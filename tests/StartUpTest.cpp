@@ -50,7 +50,7 @@ protected:
     void Start()
     {
         ResetProcessState();
-        RunStartUpSequence(notices);
+        app::RunStartUpSequence(notices);
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(StartUpTest, UnlistedIdentifierShowsErrorAndAsksToEndButFinishesTheStart)
 {
     WriteFileBytes(File("Data.ini"), StoredId(51001005));
     Start();
-    EXPECT_THAT(events, ElementsAre("error: " + std::string(kEditionNotFoundText), "terminate"));
+    EXPECT_THAT(events, ElementsAre("error: " + std::string(identity::kEditionNotFoundText), "terminate"));
     EXPECT_THAT(Outline(LogMessages()), ElementsAreArray(TypicalStart("", true)));
 }
 
@@ -112,7 +112,7 @@ TEST_F(StartUpTest, CycleOntoAnUnlistedIdentifierEndsThatRunOnly)
     EXPECT_EQ(ProductIdentity.DisplayName, "Tesselin");
     Start();
     EXPECT_EQ(ProductIdentity.DisplayName, "");
-    EXPECT_THAT(events, ElementsAre("error: " + std::string(kEditionNotFoundText), "terminate"));
+    EXPECT_THAT(events, ElementsAre("error: " + std::string(identity::kEditionNotFoundText), "terminate"));
 }
 
 TEST_F(StartUpTest, UnwritableFilesAreShownAndTheStartGoesOn)
@@ -139,7 +139,7 @@ TEST_F(StartUpTest, StartsInFoldersOfAnyScript)
         WriteFileBytes(folder.File("Debug.ini"), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001003\r\nSoftIdTo=51001003\r\n");
         ResetProcessState();
         AppFolder = folder.Path();
-        RunStartUpSequence(notices);
+        app::RunStartUpSequence(notices);
         EXPECT_THAT(events, IsEmpty()) << tail;
         EXPECT_EQ(ProductIdentity.DisplayName, "Mivora") << tail;  // the cycle wrote Data.ini, the start read it
         EXPECT_THAT(ReadFileBytes(folder.File("record.log")), ::testing::HasSubstr("Software Name: Mivora")) << tail;

@@ -57,11 +57,11 @@ TFormMain::TFormMain(ui::Application& application)
     FormCreate();
 }
 
-void TFormMain::FormCreate() { WriteLogOrReport("FormCreate"); }
+void TFormMain::FormCreate() { runlog::WriteLogOrReport("FormCreate"); }
 
 void TFormMain::FormShow()
 {
-    WriteLogOrReport("FormShow");
+    runlog::WriteLogOrReport("FormShow");
     // The main form carries the task-bar button, so its caption is the task-bar title as well.
     form_.SetCaption(ProductIdentity.DisplayName);
     HideActive_ = true;

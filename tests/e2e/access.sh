@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 # The tree of the window captioned $1: "id|role|name|states|left,top,width,height" lines, then "focus|id".
 tree() { "$WINE" "$TREE" "$@" 2>/dev/null | tr -d '\r'; }
 
-# The name of the element that has the focus in the window captioned $1.
+# The name of the control that has the focus in the window captioned $1.
 focused_name() {
   local lines id
   lines=$(tree "$1")

@@ -86,12 +86,12 @@ protected:
         EditionId = 0;
         ProductIdentity = {};
         Outcome outcome;
-        UserNotices notices{[&outcome](const std::string& text) { outcome.boxes.push_back(text); }, [] {}};
+        platform::UserNotices notices{[&outcome](const std::string& text) { outcome.boxes.push_back(text); }, [] {}};
         faults::FailNth(failAt, error);
         try {
-            RunStartUpSequence(notices);
-            WriteLogOrReport("FormCreate");  // the main window's two lines, as the entry's next steps
-            WriteLogOrReport("FormShow");
+            app::RunStartUpSequence(notices);
+            runlog::WriteLogOrReport("FormCreate");  // the main window's two lines, as the entry's next steps
+            runlog::WriteLogOrReport("FormShow");
             outcome.completed = true;
         } catch (...) {
         }
@@ -219,11 +219,11 @@ TEST_F(FaultLoop, HeldLogFailsFastAfterTheFirstFailure)
     ResetRunLogState();
     AppFolder = folder.Path();
     std::vector<std::string> boxes;
-    UserNotices notices{[&boxes](const std::string& text) { boxes.push_back(text); }, [] {}};
+    platform::UserNotices notices{[&boxes](const std::string& text) { boxes.push_back(text); }, [] {}};
     WriteFileBytes(folder.File("record.log"), "");
     faults::FailNth(0, 0);
     faults::HoldFile(folder.File("record.log"), EBUSY);
-    RunStartUpSequence(notices);
+    app::RunStartUpSequence(notices);
     std::vector<platform::SharingWait> waits;
     for (const auto& operation : faults::Trace())
         if (operation.operation == faults::Operation::Open && operation.path == folder.File("record.log"))

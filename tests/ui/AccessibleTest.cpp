@@ -1,4 +1,4 @@
-// What a screen reader reads from the real forms through MSAA: each element's role, name and state,
+// What a screen reader reads from the real forms through MSAA: each control's role, name and state,
 // the name change of the switch, hit testing and the default action.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -98,7 +98,7 @@ std::optional<int32_t> ParseIdentifier(std::string_view text)
 // "51001000 (Quenlar Pro)", or the bare number when no edition lists it.
 std::string Described(int32_t identifier)
 {
-    const char* name = FindEditionName(identifier);
+    const char* name = identity::FindEditionName(identifier);
     return std::to_string(identifier) + (name ? std::string(" (") + name + ")" : std::string());
 }
 
@@ -107,7 +107,7 @@ int MissingFolder(const std::string& folder) { return Failure(kFailed, "folder \
 int List(const Args& args)
 {
     if (!args.empty()) return UsageError("list takes no arguments");
-    for (const EditionRow& row : EditionTable()) std::printf("%-9ld %s\n", static_cast<long>(row.editionId), row.displayName);
+    for (const identity::EditionRow& row : EditionTable()) std::printf("%-9ld %s\n", static_cast<long>(row.editionId), row.displayName);
     return kOk;
 }
 
@@ -129,7 +129,7 @@ int Write(const Args& args)
     if (folder.empty()) return UsageError("the folder is empty");
     if (!identifier) return UsageError("\"" + std::string(positional[1]) + "\" is not a decimal identifier");
 
-    if (!FindEditionName(*identifier) && !force)
+    if (!identity::FindEditionName(*identifier) && !force)
         return Failure(kRefused, "no edition has the identifier " + std::to_string(*identifier) +
                                      " (see EditionTool list); --force writes it all the same");
     if (!settings::StoresFaithfully(*identifier))
@@ -158,7 +158,7 @@ int Read(const Args& args)
 
     const std::string path = editiontool::DataIniPath(folder);
     const int32_t selected = settings::ReadStoredEditionId(path);
-    if (!FindEditionName(selected)) {
+    if (!identity::FindEditionName(selected)) {
         std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n",
                     path.c_str(), Described(selected).c_str());
         return kRefused;
