@@ -69,6 +69,6 @@ void LogSystemInfo(const std::string& DisplayName, const std::string& EditionKin
                                         .editionKind = EditionKind,
                                         .versionText = VersionText,
                                         .websiteUrl = WebsiteUrl,
-                                        .executablePath = platform::RunningModulePathInAnsiCodePage()};
+                                        .executablePath = platform::RunningModulePathInAnsiCodePage().Bytes()};
     for (const std::string& message : runlog::SystemInfoMessages(input)) runlog::WriteLogOrReport(message);
 }

@@ -15,6 +15,6 @@ Utf8Path RunningModulePath()
 }
 
 // The native build's texts are UTF-8 throughout.
-AnsiText RunningModulePathInAnsiCodePage() { return RunningModulePath(); }
+AnsiText RunningModulePathInAnsiCodePage() { return AnsiText(RunningModulePath()); }
 
 }  // namespace platform

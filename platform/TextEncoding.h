@@ -5,10 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
-// The program's std::strings hold one of two encodings, and the names say which where they meet:
+// The program's texts come in one of two encodings, and the types say which where they meet:
 // - a Utf8Path is a file's path, in the core and the platform layer; it becomes UTF-16 at every
 //   Windows call (Wide), and never goes to an A call;
 // - an AnsiText is a text in the system's ANSI code page: what the windows show through the A calls,
@@ -16,7 +17,32 @@ namespace platform {
 //   becomes UTF-16 through WideFromAnsi only.
 // A path is shown to the user only in the error box, which takes UTF-8 and converts it itself.
 using Utf8Path = std::string;
-using AnsiText = std::string;
+
+// A type of its own, so that no std::string (a path above all) becomes a window's text unseen: it is
+// made from one only by name (AnsiText(bytes)), and gives its bytes only by name (Bytes()). A
+// literal converts by itself: the program spells its own texts in ASCII, which every ANSI code page
+// shares.
+class AnsiText {
+public:
+    AnsiText() = default;
+    AnsiText(const char* literal) : bytes_(literal) {}
+    explicit AnsiText(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    const std::string& Bytes() const { return bytes_; }
+    const char* c_str() const { return bytes_.c_str(); }
+    size_t size() const { return bytes_.size(); }
+    bool empty() const { return bytes_.empty(); }
+
+    friend bool operator==(const AnsiText&, const AnsiText&) = default;
+    friend AnsiText operator+(AnsiText text, const AnsiText& more)
+    {
+        text.bytes_ += more.bytes_;
+        return text;
+    }
+
+private:
+    std::string bytes_;
+};
 
 // A byte that starts no valid sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);

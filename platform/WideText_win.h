@@ -22,8 +22,9 @@ inline std::string Narrow(std::wstring_view wide)
     return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
 }
 
-inline std::wstring WideFromAnsi(std::string_view ansi)
+inline std::wstring WideFromAnsi(const AnsiText& text)
 {
+    const std::string_view ansi = text.Bytes();
     const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
     if (length > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
@@ -34,9 +35,9 @@ inline std::wstring WideFromAnsi(std::string_view ansi)
 inline AnsiText AnsiFromWide(std::wstring_view wide)
 {
     const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    AnsiText ansi(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    std::string ansi(static_cast<size_t>(size > 0 ? size : 0), '\0');
     if (size > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), size, nullptr, nullptr);
-    return ansi;
+    return AnsiText(std::move(ansi));
 }
 
 }  // namespace platform

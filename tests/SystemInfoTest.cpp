@@ -91,6 +91,6 @@ TEST_F(LogSystemInfoTest, WritesTheBlockFromTheRunningSystem)
     EXPECT_EQ(messages[4], "");
     EXPECT_EQ(messages[5], "Software Name: ");
     EXPECT_EQ(messages[6], "Version: 0.1 [Normal]");
-    EXPECT_EQ(messages[8], "Software Path: " + platform::RunningModulePathInAnsiCodePage());
+    EXPECT_EQ(messages[8], "Software Path: " + platform::RunningModulePathInAnsiCodePage().Bytes());
     EXPECT_EQ(messages[9], "--------");
 }

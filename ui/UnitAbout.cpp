@@ -38,10 +38,10 @@ TFormAbout::TFormAbout(ui::Application& application, TFormMain& owner)
 void TFormAbout::Open()
 {
     ui::ControlHost& controls = form_.Controls();
-    controls.SetText(lblSoftName_, ProductIdentity.DisplayName);
-    controls.SetText(lblVerNumber_, ProductIdentity.VersionText);
-    controls.SetText(lblWebsite_, ProductIdentity.WebsiteUrl);
-    controls.SetText(lblEmail_, ProductIdentity.SupportEmail);
+    controls.SetText(lblSoftName_, platform::AnsiText(ProductIdentity.DisplayName));
+    controls.SetText(lblVerNumber_, platform::AnsiText(ProductIdentity.VersionText));
+    controls.SetText(lblWebsite_, platform::AnsiText(ProductIdentity.WebsiteUrl));
+    controls.SetText(lblEmail_, platform::AnsiText(ProductIdentity.SupportEmail));
     form_.ShowModal();
 }
 

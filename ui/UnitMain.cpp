@@ -63,7 +63,7 @@ void TFormMain::FormShow()
 {
     runlog::WriteLogOrReport("FormShow");
     // The main form carries the task-bar button, so its caption is the task-bar title as well.
-    form_.SetCaption(ProductIdentity.DisplayName);
+    form_.SetCaption(platform::AnsiText(ProductIdentity.DisplayName));
     HideActive_ = true;
     ShowStatus();
 }
@@ -86,7 +86,7 @@ void TFormMain::imgAboutClick()
 // The work tile's name carries the state, so a screen reader says what the switch is at.
 void TFormMain::ShowStatus()
 {
-    const std::string status = HideActive_ ? "Hide (work)" : "Public";
+    const platform::AnsiText status = HideActive_ ? "Hide (work)" : "Public";
     form_.Controls().SetText(lblIp_, status);
     form_.Controls().SetName(imgWork_, "Switch: " + status);
 }

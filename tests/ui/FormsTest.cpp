@@ -182,7 +182,7 @@ TEST_F(AboutDialogTest, EachOpeningSetsTheLinesAfreshAndEachRouteClosesIt)
             EXPECT_TRUE(IsWindowVisible(AboutWindow()));
             EXPECT_FALSE(IsWindowEnabled(MainWindow())) << "the main window takes no input while the dialog is open";
             EXPECT_EQ(formAbout->lblSoftName().Text(), "Quenlar Pro");
-            EXPECT_EQ(formAbout->lblVerNumber().Text(), ProductIdentity.VersionText);
+            EXPECT_EQ(formAbout->lblVerNumber().Text().Bytes(), ProductIdentity.VersionText);
             EXPECT_EQ(formAbout->lblWebsite().Text(), "https://www.example.com/");
             EXPECT_EQ(formAbout->lblEmail().Text(), "support@example.com");
             Click(AboutWindow(), 60, 40);  // the name line does nothing

@@ -91,7 +91,7 @@ void WindowsFixture::ShiftTab(HWND window)
 std::string WindowsFixture::Focused(const ui::Form& form)
 {
     const int position = form.Controls().FocusedPosition();
-    return position < 0 ? "" : form.Controls().NameAt(position);
+    return position < 0 ? "" : form.Controls().NameAt(position).Bytes();
 }
 
 std::vector<COLORREF> WindowsFixture::PrintedPixels(HWND window, const RECT& area)

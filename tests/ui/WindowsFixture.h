@@ -5,12 +5,18 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "../ProgramFixture.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/win/Application.h"
+
+namespace platform {
+// Failed expectations on a window's texts show the text.
+inline void PrintTo(const AnsiText& text, std::ostream* out) { *out << '"' << text.Bytes() << '"'; }
+}  // namespace platform
 
 class WindowsFixture : public ProgramFixture {
 public:
@@ -38,7 +44,7 @@ protected:
 
     HWND MainWindow() { return formMain->Form().Handle(); }
     HWND AboutWindow() { return formAbout->Form().Handle(); }
-    const std::string& Status() { return formMain->lblIp().Text(); }
+    const std::string& Status() { return formMain->lblIp().Text().Bytes(); }
     // The name of the control that has the focus in form; "" for none.
     static std::string Focused(const ui::Form& form);
 

@@ -3,14 +3,13 @@
 
 #include <windows.h>
 
-#include <string>
-
+#include "platform/TextEncoding.h"
 #include "ui/win/ScopedWin.h"
 
 namespace ui {
 
 struct FontSettings {
-    std::string face = "MS Sans Serif";
+    platform::AnsiText face = "MS Sans Serif";
     int characterHeight = 11;  // pixels, without the internal leading (8 pt at 96 dpi)
     bool bold = false;
 };

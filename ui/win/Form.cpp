@@ -23,7 +23,7 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;  // the fixed dialog frame: no icon, no sizing
 
-void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const std::string& name)
+void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const platform::AnsiText& name)
 {
     WNDCLASSEXA windowClass{};
     if (GetClassInfoExA(instance, name.c_str(), &windowClass)) return;
@@ -110,9 +110,9 @@ platform::AnsiText Form::Caption() const
 {
     HWND window = window_.Get();
     if (!window) return caption_;
-    platform::AnsiText caption(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    caption.resize(static_cast<size_t>(GetWindowTextA(window, &caption[0], static_cast<int>(caption.size()))));
-    return caption;
+    std::string caption(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    caption.resize(static_cast<size_t>(GetWindowTextA(window, caption.data(), static_cast<int>(caption.size()))));
+    return platform::AnsiText(std::move(caption));
 }
 
 bool Form::Visible() const { return window_.Get() && IsWindowVisible(window_.Get()); }

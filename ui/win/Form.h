@@ -19,7 +19,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <string>
 
 #include "platform/TextEncoding.h"
 #include "ui/win/ControlHost.h"
@@ -41,7 +40,7 @@ struct FormSettings {
     Placement placement = Placement::ScreenCenter;
     FontSettings font{};
     bool escapeCloses = false;  // Esc closes the form like its close box
-    std::string windowClass = "Form";  // the window class, registered at the first window; the program names its own
+    platform::AnsiText windowClass = "Form";  // the window class, registered at the first window; the program names its own
 };
 
 class Form {
@@ -93,7 +92,7 @@ private:
     Application& application_;
     Form* owner_;
     platform::AnsiText caption_;
-    std::string windowClass_;
+    platform::AnsiText windowClass_;
     DWORD exStyle_;
     Placement placement_;
     FontSettings windowFont_;
