@@ -2,63 +2,70 @@
 """The contrast of the text in a window, read from an X window dump (xwd) of it.
 
 Usage: contrast.py CAPTURE.xwd CLIENT_WIDTH CLIENT_HEIGHT NAME=LEFT,TOP,RIGHT,BOTTOM...
-       contrast.py --ppm CAPTURE.xwd OUT.ppm      (the capture as a PPM picture, for a look at it)
+       contrast.py --same A.xwd B.xwd CLIENT_WIDTH CLIENT_HEIGHT LEFT,TOP,RIGHT,BOTTOM
+       contrast.py --ppm CAPTURE.xwd OUT.ppm
 
-Each area is in client coordinates. The dump may hold the window's frame and caption as well as
-its client area (Wine's own frame, when its windows are not managed by a window manager): the
-client area is the bottom of the dump, centred across it, so its offset is found from the sizes.
+Areas are in client coordinates. A dump may hold the window's frame and caption as well as its
+client area (Wine draws its own when no window manager manages its windows): the client area is
+the bottom of the dump, centred across it, so its offset follows from the two sizes, and is 0,0
+when the dump is the client area alone.
 
-In each area the background is the commonest colour and the ink the commonest other colour; the
-WCAG ratio of their relative luminances must reach 4.5, with at least MIN_INK pixels of ink. One
-line per area: name, background, ink, ink pixels, ratio, ok or FAIL. Exit code 1 when any fails.
-Needs only Python 3: the 32-bit VM has no ImageMagick.
+In each area the background is the commonest colour and the text every other pixel; the ink is the
+text's own colour, the one of them farthest in contrast from the background (the rest are its
+smoothed edges, blends of the two). The WCAG contrast ratio of the ink's and the background's
+relative luminances must reach 4.5, with at least MIN_TEXT pixels of text and MIN_INK of ink.
+One line per area: name, background, ink, pixels, ratio, ok or FAIL; exit code 1 when any fails.
+--same: exit code 0 when the area holds the same pixels in both dumps. --ppm: the dump as a picture.
+Needs only Python 3, as the 32-bit VM has no ImageMagick.
 """
 import struct
 import sys
 from collections import Counter
 
 MIN_RATIO = 4.5
-MIN_INK = 12
+MIN_TEXT = 12  # a line of text, not a stray pixel
+MIN_INK = 3
 
 
-def read_xwd(path):
-    """(width, height, pixels): pixels[y][x] as (r, g, b) from a ZPixmap TrueColor dump."""
-    with open(path, "rb") as f:
-        data = f.read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, _, pixmap_format, _, width, height = fields[:6]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask = fields[14:17]
-    ncolors = fields[19]
-    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
-        raise SystemExit(f"{path}: only 24- and 32-bit ZPixmap dumps are read")
-    start = header_size + ncolors * 12
-    step = bits_per_pixel // 8
-    order = "little" if byte_order == 0 else "big"
+class Capture:
+    """A ZPixmap TrueColor dump of 24 or 32 bits per pixel; pixels are read as they are asked for."""
 
-    def channel(value, mask):
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            self.data = f.read()
+        fields = struct.unpack(">25I", self.data[:100])
+        header_size, _, pixmap_format, _, self.width, self.height = fields[:6]
+        byte_order, bits_per_pixel, self.bytes_per_line = fields[7], fields[11], fields[12]
+        if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+            raise SystemExit(f"{path}: only 24- and 32-bit ZPixmap dumps are read")
+        self.start = header_size + fields[19] * 12  # the colour map's entries come first
+        self.step = bits_per_pixel // 8
+        self.order = "little" if byte_order == 0 else "big"
+        self.channels = [self._channel(mask) for mask in fields[14:17]]
+
+    @staticmethod
+    def _channel(mask):
         shift = (mask & -mask).bit_length() - 1
-        return ((value & mask) >> shift) * 255 // (mask >> shift)
+        return mask, shift, mask >> shift
 
-    rows = []
-    for y in range(height):
-        line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
-        row = []
-        for x in range(width):
-            value = int.from_bytes(line[x * step:x * step + step], order)
-            row.append((channel(value, red_mask), channel(value, green_mask), channel(value, blue_mask)))
-        rows.append(row)
-    return width, height, rows
+    def pixel(self, x, y):
+        at = self.start + y * self.bytes_per_line + x * self.step
+        value = int.from_bytes(self.data[at:at + self.step], self.order)
+        return tuple(((value & mask) >> shift) * 255 // top for mask, shift, top in self.channels)
 
+    def client_offset(self, client_width, client_height):
+        """The client area's top-left corner: the side frame's width across, and the caption and
+        top frame above it."""
+        side = (self.width - client_width) // 2
+        top = self.height - client_height - side
+        if side < 0 or top < 0:
+            raise SystemExit(f"a {self.width}x{self.height} capture cannot hold a {client_width}x{client_height} "
+                             "client area")
+        return side, top
 
-def client_offset(width, height, client_width, client_height):
-    """Where the client area starts in a dump of width x height: the frame's side width across, and
-    the caption and top frame above (none when the dump is the client area alone)."""
-    side = (width - client_width) // 2
-    top = height - client_height - side
-    if side < 0 or top < 0:
-        raise SystemExit(f"a {width}x{height} capture cannot hold a {client_width}x{client_height} client area")
-    return side, top
+    def area(self, offset, box):
+        left, top, right, bottom = box
+        return [self.pixel(offset[0] + x, offset[1] + y) for y in range(top, bottom) for x in range(left, right)]
 
 
 def luminance(colour):
@@ -75,44 +82,48 @@ def ratio(a, b):
     return (la + 0.05) / (lb + 0.05)
 
 
+def measure(pixels):
+    """(background, ink, ink pixels, text pixels, ratio)"""
+    (background, _), *others = Counter(pixels).most_common()
+    text = [(colour, count) for colour, count in others if count >= MIN_INK]
+    if not text:
+        return background, None, 0, sum(count for _, count in others), 1.0
+    ink, ink_pixels = max(text, key=lambda entry: ratio(background, entry[0]))
+    return background, ink, ink_pixels, sum(count for _, count in others), ratio(background, ink)
+
+
 def hex_colour(colour):
     return "#%02x%02x%02x" % colour if colour else "none"
 
 
-def measure(rows, offset, area):
-    left, top, right, bottom = area
-    counts = Counter(rows[offset[1] + y][offset[0] + x] for y in range(top, bottom) for x in range(left, right))
-    (background, _), *others = counts.most_common()
-    ink, ink_pixels = others[0] if others else (None, 0)
-    return background, ink, ink_pixels, ratio(background, ink) if ink else 1.0
-
-
-def write_ppm(path, out):
-    width, height, rows = read_xwd(path)
-    with open(out, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        for row in rows:
-            f.write(bytes(c for pixel in row for c in pixel))
+def box_of(text):
+    return tuple(int(v) for v in text.split(","))
 
 
 def main(argv):
     if len(argv) == 3 and argv[0] == "--ppm":
-        write_ppm(argv[1], argv[2])
+        capture = Capture(argv[1])
+        with open(argv[2], "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (capture.width, capture.height))
+            f.write(bytes(c for y in range(capture.height) for x in range(capture.width) for c in capture.pixel(x, y)))
         return 0
-    if len(argv) < 4:
+    if len(argv) == 6 and argv[0] == "--same":
+        size, box = (int(argv[3]), int(argv[4])), box_of(argv[5])
+        a, b = Capture(argv[1]), Capture(argv[2])
+        return 0 if a.area(a.client_offset(*size), box) == b.area(b.client_offset(*size), box) else 1
+    if len(argv) < 4 or argv[0].startswith("--"):
         print(__doc__, file=sys.stderr)
         return 2
-    width, height, rows = read_xwd(argv[0])
-    offset = client_offset(width, height, int(argv[1]), int(argv[2]))
+    capture = Capture(argv[0])
+    offset = capture.client_offset(int(argv[1]), int(argv[2]))
     failed = False
     for spec in argv[3:]:
         name, _, box = spec.partition("=")
-        area = tuple(int(v) for v in box.split(","))
-        background, ink, ink_pixels, contrast = measure(rows, offset, area)
-        ok = ink_pixels >= MIN_INK and contrast >= MIN_RATIO
+        background, ink, ink_pixels, text_pixels, contrast = measure(capture.area(offset, box_of(box)))
+        ok = text_pixels >= MIN_TEXT and contrast >= MIN_RATIO
         failed |= not ok
-        print(f"{name}: background {hex_colour(background)}, ink {hex_colour(ink)} ({ink_pixels} px), "
-              f"ratio {contrast:.2f}: {'ok' if ok else 'FAIL'}")
+        print(f"{name}: background {hex_colour(background)}, ink {hex_colour(ink)} ({ink_pixels} of {text_pixels} "
+              f"text px), ratio {contrast:.2f}: {'ok' if ok else 'FAIL'}")
     return 1 if failed else 0
 
 
