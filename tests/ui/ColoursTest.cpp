@@ -1,5 +1,6 @@
-// The forms in the system's colour scheme: a change of scheme while both windows are shown, read
-// back from what the windows show on screen rather than from a fresh print of them.
+// The forms in the system's colour scheme: a change of scheme or of high contrast while both windows
+// are shown, read back from what they show on screen rather than from a fresh print of them; the
+// flat button and the focus rectangle in high contrast and on backgrounds where inverting fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,13 +111,13 @@ protected:
     }
 
 private:
-    std::array<COLORREF, 4> saved_{};
+    Scheme saved_{};
 };
 
 TEST_F(SchemeTest, ColourChangeRepaintsBothWindowsInTheNewColours)
 {
     formMain->Form().Show();
-    const auto [window, text] = std::pair{kYellowOnBlue[0], kYellowOnBlue[1]};
+    const COLORREF window = kYellowOnBlue[0], text = kYellowOnBlue[1];
     WhileModal([&] {
         SideBySide();
         UpdateWindow(MainWindow());
