@@ -95,6 +95,7 @@ suite look look
 suite end_to_end bash tests/e2e/e2e.sh "$WINE" "$tree/PrivacySwitch.exe"
 suite hostile_inputs bash tests/e2e/hostile.sh "$WINE" "$tree/PrivacySwitch.exe" "$tree/tests/HoldFile.exe"
 suite concurrent_log bash tests/concurrency/concurrent_log.sh "$WINE" "$tree/tests/LogWriter.exe"
+suite colour_schemes bash tests/e2e/contrast.sh "$WINE" "$tree/PrivacySwitch.exe"
 suite release_packages bash packaging/test_packages.sh "$packages" "$WINE"
 
 if ((${#failed[@]})); then

@@ -2,6 +2,7 @@
 // is a window of its own; the form paints them in the order they were added and gives the mouse to
 // the last one added under the pointer. Settings are in layout units (pixels at 96 dpi); Layout
 // turns them into device pixels at the form's dpi, so a control is laid out again when the dpi changes.
+// Paint takes the colours of the system's scheme as they are at that paint.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "ui/win/Font.h"
 #include "ui/win/Scale.h"
 #include "ui/win/ScopedWin.h"
+#include "ui/win/SystemColours.h"
 
 namespace ui {
 
@@ -40,10 +42,11 @@ struct LabelSettings {
     std::string text{};
     FontSettings font{};
     COLORREF color = CLR_INVALID;  // CLR_INVALID: the system's window-text colour
-    bool transparent = false;      // false: paints the window's white behind its text
+    bool transparent = false;      // false: paints the window's colour behind its text
     ClickHandler onClick{};
 };
 
+// Flat: no frame until the pointer is over it, except in high contrast, where it is always framed.
 struct FlatButtonSettings {
     RECT bounds{};
     std::string caption{};
@@ -56,7 +59,7 @@ public:
     explicit Bevel(const BevelSettings& settings) : design_(settings.bounds) {}
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
     Role AccessibleRole() const { return Role::None; }
     std::string Name() const { return {}; }
     ClickHandler OnClick() const { return {}; }
@@ -72,7 +75,7 @@ public:
     explicit Picture(const PictureSettings& settings);
     void Layout(HINSTANCE instance, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
     const ClickHandler& OnClick() const { return onClick_; }
     Role AccessibleRole() const { return onClick_ && !name_.empty() ? Role::PushButton : Role::None; }
     const std::string& Name() const { return name_; }
@@ -98,7 +101,7 @@ public:
     explicit Label(const LabelSettings& settings);
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
     const ClickHandler& OnClick() const { return onClick_; }
     Role AccessibleRole() const { return Role::Text; }
     const std::string& Name() const { return text_; }
@@ -126,7 +129,7 @@ public:
     explicit FlatButton(const FlatButtonSettings& settings);
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
     const ClickHandler& OnClick() const { return onClick_; }
     Role AccessibleRole() const { return Role::PushButton; }
     const std::string& Name() const { return caption_; }
@@ -140,6 +143,7 @@ private:
     std::string caption_;
     FontSettings fontSettings_;
     std::unique_ptr<Font> font_;
+    int lineWidth_ = 1;
     bool hot_ = false;
     bool pressed_ = false;
     ClickHandler onClick_;

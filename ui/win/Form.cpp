@@ -372,7 +372,10 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         if (!destroyedByOwner_ && application_.MainForm() == this) PostQuitMessage(0);
         return 0;
-    default: break;
+    default:
+        // Every paint reads the scheme afresh: a change of it needs only a repaint.
+        if (ChangesColours(message, wParam)) InvalidateRect(window_, nullptr, FALSE);
+        break;
     }
     return DefWindowProcA(window_, message, wParam, lParam);
 }
@@ -395,23 +398,20 @@ void Form::PaintInto(HDC dc, const RECT& area)
     if (!buffer.Get() || !canvas.Get())
         throw std::runtime_error("Cannot paint the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
     ScopedSelect select(buffer.Get(), canvas.Get());
+    const Palette palette = application_.Colours().Current();
     const bool focusCue = FocusCueShown();
     for (int top = area.top; top < area.bottom; top += kBandHeight) {
         const RECT band{area.left, top, area.right, std::min<LONG>(top + kBandHeight, area.bottom)};
         SetViewportOrgEx(buffer.Get(), -band.left, -band.top, nullptr);  // the band's controls in client coordinates
-        SetBkColor(buffer.Get(), RGB(255, 255, 255));
+        SetBkColor(buffer.Get(), palette.window);
         ExtTextOutA(buffer.Get(), 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
         RECT overlap;
         for (const auto& control : controls_) {
             if (IntersectRect(&overlap, &BoundsOf(*control), &band))
-                Visit(*control, [&](const auto& c) { c.Paint(buffer.Get()); });
+                Visit(*control, [&](const auto& c) { c.Paint(buffer.Get(), palette); });
         }
         const RECT focus = focusCue ? FocusRect(focused_) : RECT{};
-        if (focusCue && IntersectRect(&overlap, &focus, &band)) {
-            SetTextColor(buffer.Get(), RGB(0, 0, 0));
-            SetBkColor(buffer.Get(), RGB(255, 255, 255));
-            DrawFocusRect(buffer.Get(), &focus);
-        }
+        if (focusCue && IntersectRect(&overlap, &focus, &band)) DrawFocusOutline(buffer.Get(), focus, palette);
         BitBlt(dc, band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
     }
 }
