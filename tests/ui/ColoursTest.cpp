@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "WindowsFixture.h"
-#include "ui/win/ScopedGdi.h"
+#include "ui/win/ScopedWin.h"
 
 namespace {
 
