@@ -9,6 +9,7 @@ WINE=$1 EXE=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 source "$here/schemes.sh"
+session_start
 
 # The text areas at 96 dpi, in client coordinates, each inside its label's own background: the
 # main window's labels stand on the banner picture.
@@ -52,19 +53,27 @@ status_changed() {
   return 1
 }
 
+# give_up WHAT: fails, and ends the program so that the next scheme meets none of its windows.
+give_up() {
+  fail "$1"
+  kill "$PROGRAM_PID" 2>/dev/null
+  wait "$PROGRAM_PID" 2>/dev/null
+}
+
 in_scheme() {
   local scheme=$1 folder window about
   scheme_set "$scheme" || { fail "$scheme: not set"; return; }
   folder=$(new_app_folder)
   start_program "$folder"
-  window=$(wait_window Vantrel) || { fail "$scheme: no window"; return; }
+  window=$(wait_window Vantrel) || { give_up "$scheme: no window"; return; }
   wait_log "$folder" FormShow
+  window_frame "$window" "${MAIN[@]}" >/dev/null || { give_up "$scheme: no ${MAIN[0]}x${MAIN[1]} client area"; return; }
   shows_contrast "$window" "$captures/contrast-$scheme-main.xwd" "${MAIN[@]}" "$YOU_IP" "status Hide (work)=$STATUS_AREA"
   click_at "$window" 60 30  # the work tile
   status_changed "$window" "$captures/contrast-$scheme-main-public.xwd" "$captures/contrast-$scheme-main.xwd" &&
     shows_contrast "$window" "$captures/contrast-$scheme-main-public.xwd" "${MAIN[@]}" "status Public=264,160,312,179"
   click_at "$window" 576 64  # the About tile
-  about=$(wait_window About) || { fail "$scheme: no About dialog"; return; }
+  about=$(wait_window About) || { give_up "$scheme: no About dialog"; return; }
   shows_contrast "$about" "$captures/contrast-$scheme-about.xwd" "${ABOUT[@]}" "${ABOUT_AREAS[@]}"
   close_window "$about"
   close_window "$window"
