@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots: the main window and the About dialog of the 64-bit build in a Wine
-# desktop with a task bar, at 96 and at 144 dpi, into docs/. Runs in a Wine session of its own
-# (scripts/wine-session.sh) on a prefix of its own, build/screenshots/wineprefix.
+# desktop with a task bar, at 96 and at 144 dpi, and at 96 dpi under the high-contrast black scheme,
+# into docs/ (or OUT_FOLDER). Runs in a Wine session of its own (scripts/wine-session.sh) on a
+# prefix of its own, build/screenshots/wineprefix.
+# Usage: scripts/screenshots.sh [OUT_FOLDER]
 # Needs a built build/win64 (scripts/start.sh or scripts/test.sh) and ImageMagick's import.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+out=${1:-docs}
+mkdir -p "$out"
 exe=$root/build/win64/PrivacySwitch.exe
 [[ -f $exe ]] || { echo "build the win64 preset first" >&2; exit 1; }
 command -v import >/dev/null && command -v xdotool >/dev/null || { echo "needs ImageMagick's import (apt-get install imagemagick)" >&2; exit 1; }
 
 source scripts/wine-session.sh
+source tests/e2e/schemes.sh
 wine_session /usr/lib/wine/wine64 "$root/build/screenshots/wineprefix" || exit 1
+scheme_save || exit 1
 work=$SESSION_TMP/app
 mkdir -p "$work"
 
@@ -29,13 +35,17 @@ shoot() { # dpi suffix width height
   wait_log "$work" FormShow 60 || exit 1
   # The desktop is one X window: nothing in it can be waited for by name, so the pictures settle first.
   sleep 2
-  import -window root -crop "$3x$4+0+0" "docs/screenshot$2.png"
+  import -window root -crop "$3x$4+0+0" "$out/screenshot$2.png"
   xdotool key Tab Tab Tab Return  # to the About tile, and open it
   sleep 2
-  import -window root -crop "$3x$4+0+0" "docs/about$2.png"
+  import -window root -crop "$3x$4+0+0" "$out/about$2.png"
 }
 
 shoot 96 "" 800 640
 shoot 144 -144dpi 1200 960
 set_dpi 96
-echo "docs/screenshot.png, docs/about.png, docs/screenshot-144dpi.png, docs/about-144dpi.png"
+scheme_set high-contrast-black || exit 1
+shoot 96 -high-contrast 800 640
+scheme_restore
+echo "$out: screenshot.png, about.png, screenshot-144dpi.png, about-144dpi.png, screenshot-high-contrast.png," \
+  "about-high-contrast.png"

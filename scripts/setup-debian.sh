@@ -6,7 +6,7 @@ packages=(
   cmake make g++ git
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64            # runs the 64-bit Windows build; wine32 cannot run on this kernel and is not wanted
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils x11-apps   # x11-apps: xwd, the window captures of the end-to-end tests
   googletest
   libinih-dev       # the INI parser the settings benchmark (scripts/bench.sh) is measured against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset

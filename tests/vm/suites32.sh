@@ -20,16 +20,22 @@ kept_prefixes=build/vm/image/prefixes.tar.gz
 wine_dlls=/usr/lib/i386-linux-gnu/wine/i386-windows
 
 pack_prefixes() {
-  local prefix file name
   timeout 20 "$WINESERVER" -k
   timeout 20 runuser -u "$TEST_USER" -- env WINEPREFIX="$TEST_USER_PREFIX" "$WINESERVER" -k
-  for prefix in /root/wineprefix "$TEST_USER_PREFIX"; do
-    while IFS= read -r -d '' file; do
-      name=${file##*/}
-      [[ -f $wine_dlls/$name ]] && cmp -s "$file" "$wine_dlls/$name" && ln -sf "$wine_dlls/$name" "$file"
-    done < <(find "$prefix/drive_c/windows" -type f -iname '*.dll' -print0)
-  done
-  tar -C / --numeric-owner -czf out/prefixes.tar.gz root/wineprefix "${TEST_USER_PREFIX#/}"
+  # Wine copies its DLLs verbatim: a file of the same name and size is that file (comparing some
+  # 600 MB byte by byte, or a process per file, costs minutes on the emulated processor).
+  python3 - "$wine_dlls" /root/wineprefix "$TEST_USER_PREFIX" <<'PYTHON' || return 1
+import os, sys
+installed = {entry.name: entry.stat().st_size for entry in os.scandir(sys.argv[1]) if entry.is_file()}
+for prefix in sys.argv[2:]:
+    for folder, _, names in os.walk(os.path.join(prefix, "drive_c", "windows")):
+        for name in names:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path) and installed.get(name) == os.path.getsize(path):
+                os.unlink(path)
+                os.symlink(os.path.join(sys.argv[1], name), path)
+PYTHON
+  tar -C / --numeric-owner -czf out/prefixes.tar.gz root/wineprefix "${TEST_USER_PREFIX#/}" || return 1
   # The servers again, for the suites.
   session_boot_prefix && session_boot_prefix "$TEST_USER" "$TEST_USER_PREFIX"
 }
@@ -95,6 +101,7 @@ suite look look
 suite end_to_end bash tests/e2e/e2e.sh "$WINE" "$tree/PrivacySwitch.exe"
 suite hostile_inputs bash tests/e2e/hostile.sh "$WINE" "$tree/PrivacySwitch.exe" "$tree/tests/HoldFile.exe"
 suite concurrent_log bash tests/concurrency/concurrent_log.sh "$WINE" "$tree/tests/LogWriter.exe"
+suite colour_schemes bash tests/e2e/contrast.sh "$WINE" "$tree/PrivacySwitch.exe"
 suite release_packages bash packaging/test_packages.sh "$packages" "$WINE"
 
 if ((${#failed[@]})); then

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/win/SystemColours.h"
+
 namespace ui {
 
 class Form;
@@ -39,11 +41,15 @@ public:
     // The screen-reader library, loaded at the first call; null when the system lacks it.
     Oleacc* Accessibility();
 
+    // Where every form takes the colours it paints with.
+    SystemColours& Colours() { return colours_; }
+
 private:
     HINSTANCE instance_;
     Form* mainForm_ = nullptr;
     std::unique_ptr<Oleacc> oleacc_;
     bool oleaccTried_ = false;
+    SystemColours colours_;
 };
 
 }  // namespace ui

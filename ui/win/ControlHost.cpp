@@ -1,4 +1,5 @@
-// ControlHost: painting, the mouse rules, the keyboard focus and the reading order of a form's controls.
+// ControlHost: painting (in the system's colours), the mouse rules, the keyboard focus and the reading
+// order of a form's controls.
 #include "ui/win/ControlHost.h"
 
 #include <windowsx.h>
@@ -11,6 +12,7 @@
 #include "platform/FileError.h"
 #include "ui/win/Application.h"
 #include "ui/win/Art.h"
+#include "ui/win/SystemColours.h"
 
 namespace ui {
 
@@ -179,7 +181,10 @@ bool ControlHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     // as DefWindowProc does it on Windows. The host keeps the state itself, since Wine does not.
     case WM_CHANGEUISTATE: SendMessageA(window_, WM_UPDATEUISTATE, wParam, lParam); return true;
     case WM_UPDATEUISTATE: OnUpdateUiState(LOWORD(wParam), HIWORD(wParam)); return false;
-    default: return false;
+    default:
+        // Every paint reads the scheme afresh: a change of it needs only a repaint.
+        if (ChangesColours(message, wParam)) InvalidateRect(window_, nullptr, FALSE);
+        return false;
     }
 }
 
@@ -201,26 +206,23 @@ void ControlHost::PaintInto(HDC dc, const RECT& area)
     if (!buffer.Get() || !canvas.Get())
         throw std::runtime_error("Cannot paint the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
     ScopedSelect select(buffer.Get(), canvas.Get());
+    const Palette palette = application_.Colours().Current();
     const bool focusCue = FocusCueShown();
     for (int top = area.top; top < area.bottom; top += kBandHeight) {
         const RECT band{area.left, top, area.right, std::min<LONG>(top + kBandHeight, area.bottom)};
         SetViewportOrgEx(buffer.Get(), -band.left, -band.top, nullptr);  // the band's controls in client coordinates
-        SetBkColor(buffer.Get(), RGB(255, 255, 255));
+        SetBkColor(buffer.Get(), palette.window);
         ExtTextOutA(buffer.Get(), 0, 0, ETO_OPAQUE, &band, nullptr, 0, nullptr);
         RECT overlap;
         for (const auto& control : controls_) {
             std::visit(
                 [&](const auto& c) {
-                    if (IntersectRect(&overlap, &c.Bounds(), &band)) c.Paint(buffer.Get());
+                    if (IntersectRect(&overlap, &c.Bounds(), &band)) c.Paint(buffer.Get(), palette);
                 },
                 control);
         }
         const RECT focus = focusCue ? FocusRect(focused_) : RECT{};
-        if (focusCue && IntersectRect(&overlap, &focus, &band)) {
-            SetTextColor(buffer.Get(), RGB(0, 0, 0));
-            SetBkColor(buffer.Get(), RGB(255, 255, 255));
-            DrawFocusRect(buffer.Get(), &focus);
-        }
+        if (focusCue && IntersectRect(&overlap, &focus, &band)) DrawFocusOutline(buffer.Get(), focus, palette);
         BitBlt(dc, band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
     }
 }

@@ -1,6 +1,7 @@
 // The controls of one form, hosted apart from its window: the host keeps them in painting order
-// and in reading order, keeps the hot, pressed and focused control and the Space latch, paints them,
-// and takes the window's input through one entry, OnMessage. The form owns the window and hands
+// and in reading order, keeps the hot, pressed and focused control and the Space latch, paints them
+// in the system's colours as they are at each paint (repainting when the scheme changes), and takes
+// the window's input through one entry, OnMessage. The form owns the window and hands
 // the host its messages; the screen reader's object (FormAccessible) reads the host alone.
 //
 // The mouse: a click is a left press and release over the same control, the topmost under the
@@ -96,7 +97,7 @@ public:
     // Lays every control out at scale; the caller repaints.
     void LayOut(const Scale& scale);
 
-    // The one entry for the window's paint, mouse, keyboard and focus messages. False: not handled
+    // The one entry for the window's paint, mouse, keyboard, focus and colour messages. False: not handled
     // (or handled in part), and the message goes on to DefWindowProc.
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 

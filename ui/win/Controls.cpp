@@ -11,12 +11,19 @@ namespace ui {
 
 namespace {
 
-COLORREF TextColor(COLORREF color) { return color == CLR_INVALID ? GetSysColor(COLOR_WINDOWTEXT) : color; }
-
 void Fill(HDC dc, const RECT& area, COLORREF color)
 {
     SetBkColor(dc, color);
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+}
+
+// A frame of the given width just inside area.
+void Frame(HDC dc, const RECT& r, int w, COLORREF color)
+{
+    Fill(dc, {r.left, r.top, r.right, r.top + w}, color);
+    Fill(dc, {r.left, r.bottom - w, r.right, r.bottom}, color);
+    Fill(dc, {r.left, r.top + w, r.left + w, r.bottom - w}, color);
+    Fill(dc, {r.right - w, r.top + w, r.right, r.bottom - w}, color);
 }
 
 FontSettings Scaled(FontSettings font, const Scale& scale)
@@ -64,12 +71,12 @@ void Bevel::Layout(HINSTANCE, const Scale& scale)
     lineWidth_ = std::max(1, scale(1));
 }
 
-void Bevel::Paint(HDC dc) const
+void Bevel::Paint(HDC dc, const Palette& palette) const
 {
     const RECT& r = bounds_;
     const int w = lineWidth_;
-    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF shadow = palette.shadow;
+    const COLORREF highlight = palette.highlight;
     Fill(dc, {r.left, r.top, r.right - w, r.top + w}, shadow);            // top
     Fill(dc, {r.left, r.top, r.left + w, r.bottom - w}, shadow);          // left
     Fill(dc, {r.right - w, r.top, r.right, r.bottom}, highlight);         // right
@@ -145,7 +152,8 @@ void Picture::PrepareTransparency(HBITMAP keySource, COLORREF key)
     BitBlt(target.Get(), 0, 0, width, height, mask.Get(), 0, 0, SRCAND);
 }
 
-void Picture::Paint(HDC dc) const
+// A picture keeps its own colours in every scheme, as the system's own programs keep theirs.
+void Picture::Paint(HDC dc, const Palette&) const
 {
     if (!bitmap_.Get()) return;
     ScopedMemoryDc source(dc);
@@ -208,11 +216,11 @@ RECT Label::SetText(const platform::AnsiText& text)
     return changed;
 }
 
-void Label::Paint(HDC dc) const
+void Label::Paint(HDC dc, const Palette& palette) const
 {
     ScopedSelect select(dc, font_->Get());
-    SetTextColor(dc, TextColor(color_));
-    SetBkColor(dc, RGB(255, 255, 255));
+    SetTextColor(dc, color_ == CLR_INVALID ? palette.windowText : color_);
+    SetBkColor(dc, palette.window);
     SetBkMode(dc, transparent_ ? TRANSPARENT : OPAQUE);
     ExtTextOutA(dc, origin_.x, origin_.y, transparent_ ? 0 : ETO_OPAQUE, &bounds_, text_.c_str(),
                 static_cast<UINT>(text_.size()), nullptr);
@@ -226,6 +234,7 @@ FlatButton::FlatButton(const FlatButtonSettings& settings)
 void FlatButton::Layout(HINSTANCE, const Scale& scale)
 {
     bounds_ = scale(design_);
+    lineWidth_ = std::max(1, scale(1));
     font_ = std::make_unique<Font>(Scaled(fontSettings_, scale));
 }
 
@@ -236,17 +245,24 @@ bool FlatButton::FollowPointer(PointerState pointer)
     return true;
 }
 
-void FlatButton::Paint(HDC dc) const
+// Raised under the pointer and sunken while pressed there, in the system's 3-D colours. In high
+// contrast it is always framed in the text colour, as the system's own buttons are, so it can be
+// found without the mouse; the frame doubles under the pointer, and pressed it shows the scheme's
+// two colours swapped.
+void FlatButton::Paint(HDC dc, const Palette& palette) const
 {
     const bool down = pointer_.pressed && pointer_.hot;
-    Fill(dc, bounds_, RGB(255, 255, 255));
+    const bool swapped = palette.highContrast && down;
+    Fill(dc, bounds_, swapped ? palette.windowText : palette.window);
     RECT edge = bounds_;
-    if (down)
+    if (palette.highContrast)
+        Frame(dc, bounds_, pointer_.hot ? 2 * lineWidth_ : lineWidth_, palette.windowText);
+    else if (down)
         DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
     else if (pointer_.hot)
         DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
     ScopedSelect select(dc, font_->Get());
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    SetTextColor(dc, swapped ? palette.window : palette.windowText);
     SetBkMode(dc, TRANSPARENT);
     RECT text = bounds_;
     if (down) OffsetRect(&text, 1, 1);

@@ -2,7 +2,7 @@
 // is a window of its own; a ControlHost holds them, paints them in the order they were added and
 // gives the mouse to the last one added under the pointer. Settings are in layout units (pixels at
 // 96 dpi); Layout turns them into device pixels at the form's dpi, so a control is laid out again
-// when the dpi changes.
+// when the dpi changes. Paint takes the colours of the system's scheme as they are at that paint.
 //
 // The kinds share no base class. What every kind offers is the concept ControlKind; what only some
 // offer (a click, a role and name, a look that follows the pointer) is a concept of its own, which
@@ -22,6 +22,7 @@
 #include "ui/win/Font.h"
 #include "ui/win/Scale.h"
 #include "ui/win/ScopedWin.h"
+#include "ui/win/SystemColours.h"
 
 namespace ui {
 
@@ -68,10 +69,11 @@ struct LabelSettings {
     platform::AnsiText text{};
     FontSettings font{};
     COLORREF color = CLR_INVALID;  // CLR_INVALID: the system's window-text colour
-    bool transparent = false;      // false: paints the window's white behind its text
+    bool transparent = false;      // false: paints the window's colour behind its text
     ClickHandler onClick{};
 };
 
+// Flat: no frame until the pointer is over it, except in high contrast, where it is always framed.
 struct FlatButtonSettings {
     using Kind = FlatButton;
     RECT bounds{};
@@ -81,12 +83,13 @@ struct FlatButtonSettings {
 };
 
 // What every kind of control offers its host: it is laid out at a scale, covers its bounds and
-// paints itself there.
+// paints itself there in the scheme's colours.
 template <typename T>
-concept ControlKind = requires(T& control, const T& laidOut, HINSTANCE instance, const Scale& scale, HDC dc) {
+concept ControlKind = requires(T& control, const T& laidOut, HINSTANCE instance, const Scale& scale, HDC dc,
+                               const Palette& palette) {
     control.Layout(instance, scale);
     { laidOut.Bounds() } -> std::same_as<const RECT&>;
-    laidOut.Paint(dc);
+    laidOut.Paint(dc, palette);
 };
 
 // A kind that may run a handler when clicked; an empty handler makes no click.
@@ -114,7 +117,7 @@ public:
     explicit Bevel(const BevelSettings& settings) : design_(settings.bounds) {}
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
 
 private:
     RECT design_;
@@ -127,7 +130,7 @@ public:
     explicit Picture(const PictureSettings& settings);
     void Layout(HINSTANCE instance, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
     const ClickHandler& OnClick() const { return onClick_; }
     Role AccessibleRole() const { return onClick_ && !name_.empty() ? Role::PushButton : Role::None; }
     const platform::AnsiText& Name() const { return name_; }
@@ -154,7 +157,7 @@ public:
     explicit Label(const LabelSettings& settings);
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
     const ClickHandler& OnClick() const { return onClick_; }
     Role AccessibleRole() const { return Role::Text; }
     const platform::AnsiText& Name() const { return text_; }
@@ -177,13 +180,12 @@ private:
     ClickHandler onClick_;
 };
 
-// No edge while the pointer is elsewhere, raised under it, sunken while pressed there.
 class FlatButton {
 public:
     explicit FlatButton(const FlatButtonSettings& settings);
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
-    void Paint(HDC dc) const;
+    void Paint(HDC dc, const Palette& palette) const;
     const ClickHandler& OnClick() const { return onClick_; }
     Role AccessibleRole() const { return Role::PushButton; }
     const platform::AnsiText& Name() const { return caption_; }
@@ -195,6 +197,7 @@ private:
     platform::AnsiText caption_;
     FontSettings fontSettings_;
     std::unique_ptr<Font> font_;
+    int lineWidth_ = 1;
     PointerState pointer_;
     ClickHandler onClick_;
 };

@@ -1,5 +1,5 @@
-// A top-level form: a fixed dialog frame with a close box only, a white client area and the
-// self-painted controls of its ControlHost.
+// A top-level form: a fixed dialog frame with a close box only, a client area in the system's window
+// colour and the self-painted controls of its ControlHost.
 //
 // How handlers work, for the whole layer: the window procedure binds the Form at WM_NCCREATE and
 // unbinds it at WM_NCDESTROY; every message between goes to one On... function of the Form or, for
@@ -11,9 +11,13 @@
 // host's reading order.
 //
 // Every text a form shows (caption, labels, names) is in the ANSI code page (platform::AnsiText): a
-// UTF-8 path must not be passed here. Positions and sizes are given at 96 dpi; the form lays its
-// controls out at its window's dpi and again when the window moves to a screen of another dpi
-// (WM_DPICHANGED).
+// UTF-8 path must not be passed here.
+//
+// The colours come from the system's scheme at each paint (SystemColours); a change of scheme or of
+// high contrast repaints the form at once.
+//
+// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
+// again when the window moves to a screen of another dpi (WM_DPICHANGED).
 #pragma once
 
 #include <windows.h>

@@ -1,0 +1,94 @@
+// The palette read from the system, and the focus rectangle drawn in it.
+#include "ui/win/SystemColours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Non-text parts need 3:1 to be seen (WCAG 1.4.11).
+constexpr double kVisibleContrast = 3.0;
+
+double Linear(BYTE channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(COLORREF colour)
+{
+    return 0.2126 * Linear(GetRValue(colour)) + 0.7152 * Linear(GetGValue(colour)) + 0.0722 * Linear(GetBValue(colour));
+}
+
+COLORREF Inverse(COLORREF colour) { return RGB(255 - GetRValue(colour), 255 - GetGValue(colour), 255 - GetBValue(colour)); }
+
+}  // namespace
+
+double ContrastRatio(COLORREF a, COLORREF b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool SystemColours::HighContrast() const
+{
+    if (highContrast_) return *highContrast_;
+    HIGHCONTRASTA setting{sizeof setting, 0, nullptr};
+    if (!SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof setting, &setting, 0)) return false;
+    return (setting.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+Palette SystemColours::Current() const
+{
+    Palette palette;
+    palette.window = GetSysColor(COLOR_WINDOW);
+    palette.windowText = GetSysColor(COLOR_WINDOWTEXT);
+    palette.shadow = GetSysColor(COLOR_BTNSHADOW);
+    palette.highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    palette.highContrast = HighContrast();
+    palette.invertFocus =
+        !palette.highContrast && ContrastRatio(palette.window, Inverse(palette.window)) >= kVisibleContrast;
+    return palette;
+}
+
+bool ChangesColours(UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED: return true;
+    case WM_SETTINGCHANGE: return wParam == SPI_SETHIGHCONTRAST;
+    default: return false;
+    }
+}
+
+// Inverted dots are the system's own focus rectangle. Otherwise the dots are the text colour and
+// the gaps between them the window colour, which differ in any readable scheme, so the line shows
+// over any picture as well.
+void DrawFocusOutline(HDC dc, const RECT& area, const Palette& palette)
+{
+    if (IsRectEmpty(&area)) return;
+    if (palette.invertFocus) {
+        // DrawFocusRect's pattern takes these colours: white dots invert, black gaps leave the pixel.
+        const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+        const COLORREF background = SetBkColor(dc, RGB(255, 255, 255));
+        DrawFocusRect(dc, &area);
+        SetTextColor(dc, text);
+        SetBkColor(dc, background);
+        return;
+    }
+    const auto dot = [&](LONG x, LONG y) {
+        SetPixelV(dc, x, y, ((x - area.left) + (y - area.top)) % 2 == 0 ? palette.windowText : palette.window);
+    };
+    for (LONG x = area.left; x < area.right; ++x) {
+        dot(x, area.top);
+        dot(x, area.bottom - 1);
+    }
+    for (LONG y = area.top + 1; y < area.bottom - 1; ++y) {
+        dot(area.left, y);
+        dot(area.right - 1, y);
+    }
+}
+
+}  // namespace ui
