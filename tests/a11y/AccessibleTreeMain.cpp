@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "AccessibleTree.h"
+#include "platform/SystemLibrary_win.h"
 
 int main(int argc, char** argv)
 {
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: AccessibleTree CAPTION [press CHILD-ID]\n");
         return 2;
     }
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const platform::ComApartment apartment(COINIT_APARTMENTTHREADED);
     HWND window = FindWindowA("PrivacySwitchForm", argv[1]);
     if (!window) {
         std::fprintf(stderr, "no window captioned %s\n", argv[1]);
@@ -30,6 +31,5 @@ int main(int argc, char** argv)
     std::printf("%s\n", Describe(tree.client).c_str());
     for (const AccessibleNode& child : tree.children) std::printf("%s\n", Describe(child).c_str());
     std::printf("focus|%ld\n", tree.focusedChild);
-    CoUninitialize();
     return 0;
 }
