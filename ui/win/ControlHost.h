@@ -1,8 +1,8 @@
-// The controls of one form, hosted apart from its window: the host keeps them in painting order
-// and in reading order, keeps the hot, pressed and focused control and the Space latch, paints them
-// in the system's colours as they are at each paint (repainting when the scheme changes), and takes
-// the window's input through one entry, OnMessage. The form owns the window and hands
-// the host its messages; the screen reader's object (FormAccessible) reads the host alone.
+// The controls of one form, hosted apart from its window: the host keeps them in painting order and
+// in reading order, keeps the hot, pressed and focused control and the Space latch, paints them in
+// the system's colours as they are at each paint (repainting when the scheme changes), and takes the
+// window's input through one entry, OnMessage. The form owns the window and hands the host its
+// messages; the screen reader's object (FormAccessible) reads the host alone.
 //
 // The mouse: a click is a left press and release over the same control, the topmost under the
 // pointer; the second press of a double click is no click. The keyboard and screen readers see the

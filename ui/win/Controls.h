@@ -27,10 +27,6 @@
 namespace ui {
 
 class ControlHost;
-class Bevel;
-class Picture;
-class Label;
-class FlatButton;
 
 using ClickHandler = std::function<void()>;
 
@@ -44,42 +40,6 @@ struct PointerState {
     bool hot = false;
     bool pressed = false;
     friend bool operator==(const PointerState&, const PointerState&) = default;
-};
-
-// Each kind's settings name the kind they make (Kind), so that one ControlHost::Add serves them all.
-
-// A one-pixel outline: top and left edges in the button-shadow colour, bottom and right in the highlight.
-struct BevelSettings {
-    using Kind = Bevel;
-    RECT bounds{};
-};
-
-struct PictureSettings {
-    using Kind = Picture;
-    RECT bounds{};
-    int bitmapResource = 0;      // the 1x art; drawn at the top-left corner of bounds, at the form's scale
-    bool transparent = false;    // leaves every pixel of the bottom-left pixel's colour unpainted
-    platform::AnsiText name{};  // with onClick: a push button of this name for the keyboard and screen readers
-    ClickHandler onClick{};
-};
-
-struct LabelSettings {
-    using Kind = Label;
-    POINT origin{};  // left and top; the label grows to the right with its text
-    platform::AnsiText text{};
-    FontSettings font{};
-    COLORREF color = CLR_INVALID;  // CLR_INVALID: the system's window-text colour
-    bool transparent = false;      // false: paints the window's colour behind its text
-    ClickHandler onClick{};
-};
-
-// Flat: no frame until the pointer is over it, except in high contrast, where it is always framed.
-struct FlatButtonSettings {
-    using Kind = FlatButton;
-    RECT bounds{};
-    platform::AnsiText caption{};
-    FontSettings font{};
-    ClickHandler onClick{};
 };
 
 // What every kind of control offers its host: it is laid out at a scale, covers its bounds and
@@ -112,6 +72,17 @@ concept FollowsPointer = ControlKind<T> && requires(T& control, PointerState sta
     { control.FollowPointer(state) } -> std::same_as<bool>;
 };
 
+// Each kind comes as its settings and its class; the settings name the kind they make (Kind), so
+// that one ControlHost::Add serves them all.
+
+class Bevel;
+
+// A one-pixel outline: top and left edges in the button-shadow colour, bottom and right in the highlight.
+struct BevelSettings {
+    using Kind = Bevel;
+    RECT bounds{};
+};
+
 class Bevel {
 public:
     explicit Bevel(const BevelSettings& settings) : design_(settings.bounds) {}
@@ -123,6 +94,17 @@ private:
     RECT design_;
     RECT bounds_{};
     int lineWidth_ = 1;
+};
+
+class Picture;
+
+struct PictureSettings {
+    using Kind = Picture;
+    RECT bounds{};
+    int bitmapResource = 0;      // the 1x art; drawn at the top-left corner of bounds, at the form's scale
+    bool transparent = false;    // leaves every pixel of the bottom-left pixel's colour unpainted
+    platform::AnsiText name{};  // with onClick: a push button of this name for the keyboard and screen readers
+    ClickHandler onClick{};
 };
 
 class Picture {
@@ -152,6 +134,18 @@ private:
     ClickHandler onClick_;
 };
 
+class Label;
+
+struct LabelSettings {
+    using Kind = Label;
+    POINT origin{};  // left and top; the label grows to the right with its text
+    platform::AnsiText text{};
+    FontSettings font{};
+    COLORREF color = CLR_INVALID;  // CLR_INVALID: the system's window-text colour
+    bool transparent = false;      // false: paints the window's colour behind its text
+    ClickHandler onClick{};
+};
+
 class Label {
 public:
     explicit Label(const LabelSettings& settings);
@@ -178,6 +172,17 @@ private:
     COLORREF color_;
     bool transparent_;
     ClickHandler onClick_;
+};
+
+class FlatButton;
+
+// Flat: no frame until the pointer is over it, except in high contrast, where it is always framed.
+struct FlatButtonSettings {
+    using Kind = FlatButton;
+    RECT bounds{};
+    platform::AnsiText caption{};
+    FontSettings font{};
+    ClickHandler onClick{};
 };
 
 class FlatButton {
