@@ -36,14 +36,15 @@ const char* const kSettingsFiles[] = {"Data.ini", "Debug.ini", "Version.ini"};
 
 std::string StoredId(int32_t id) { return "[Software]\r\nId=" + settings::EncodeDigits(id) + "4711\r\n"; }
 
-// numbered old log lines in the program's own layout, CR LF after each
-std::string OldLog(size_t lines, size_t width)
+// numbered old log lines in the program's own layout, CR LF after each; with loneBreaks, LF and CR
+// in turn, as another program's editor may have left them
+std::string OldLog(size_t lines, size_t width, bool loneBreaks = false)
 {
     std::string log;
     for (size_t i = 0; i < lines; ++i) {
         std::string line = "12/14/2021 3:07:09 PM    old " + std::to_string(i) + " ";
         line.append(width > line.size() ? width - line.size() : 0, 'x');
-        log += line + "\r\n";
+        log += line + (!loneBreaks ? "\r\n" : i % 2 ? "\r" : "\n");
     }
     return log;
 }
@@ -63,6 +64,7 @@ struct Scenario {
 struct Outcome {
     std::map<std::string, std::optional<std::string>> files;  // settings files afterwards, nullopt: absent
     std::string log;
+    std::vector<std::string> logLines;  // split once: the logs over the limit are large
     std::vector<std::string> boxes;
     bool completed = false;
 };
@@ -100,6 +102,7 @@ protected:
         for (const char* name : kSettingsFiles)
             outcome.files[name] = PathExists(folder.File(name)) ? std::optional(ReadFileBytes(folder.File(name))) : std::nullopt;
         outcome.log = ReadFileBytes(folder.File("record.log"));
+        outcome.logLines = base::SplitLines(outcome.log);
         return outcome;
     }
 
@@ -110,10 +113,10 @@ protected:
     }
 
     // The run's messages in the log, each cut to its label, after the old log's lines.
-    static std::vector<std::string> RunOutline(const std::string& log)
+    static std::vector<std::string> RunOutline(const std::vector<std::string>& logLines)
     {
         std::vector<std::string> outline;
-        for (const std::string& line : base::SplitLines(log)) {
+        for (const std::string& line : logLines) {
             const size_t gap = line.find("    ");
             const std::string message = gap == std::string::npos ? "<malformed>" : line.substr(gap + 4);
             if (message.rfind("old ", 0) == 0) continue;
@@ -129,7 +132,7 @@ protected:
         EXPECT_TRUE(reference.completed);
         EXPECT_THAT(reference.boxes, ::testing::IsEmpty());
         const uint64_t total = operations_;
-        const std::vector<std::string> referenceOutline = RunOutline(reference.log);
+        const std::vector<std::string> referenceOutline = RunOutline(reference.logLines);
         for (uint64_t n = 1; n <= total; ++n) {
             const int error = kDiskErrors[n % 3];
             const Outcome outcome = Start(scenario, n, error);
@@ -148,7 +151,7 @@ protected:
 
             // Every line written before the failure is there: the run's lines are the fault-free
             // run's, less at most the one line whose write failed.
-            const std::vector<std::string> outline = RunOutline(outcome.log);
+            const std::vector<std::string> outline = RunOutline(outcome.logLines);
             bool holdsAll = outline == referenceOutline;
             for (size_t skip = 0; !holdsAll && skip < referenceOutline.size(); ++skip) {
                 std::vector<std::string> lessOne = referenceOutline;
@@ -161,6 +164,31 @@ protected:
         std::cout << "[ fault loop ] " << scenario.name << ": " << total << " operations, N = 1 ... " << total
                   << " tried" << std::endl;
         return total;
+    }
+
+    // Just over the limit: the start's first line trims the log to its newest 2,000 lines, and the
+    // old lines that remain must be the old log's newest ones, each whole and in order: none torn,
+    // none glued to the start's own lines.
+    void LoopOnALogOverTheLimit(const char* name, size_t width, bool loneBreaks)
+    {
+        const size_t lines = runlog::LogSizeLimit / (width + (loneBreaks ? 1 : 2)) + 2;
+        const std::string oldLog = OldLog(lines, width, loneBreaks);
+        const Scenario scenario{name, {{"Data.ini", StoredId(51001002)}, {"record.log", oldLog}}};
+        const std::vector<std::string> oldLines = base::SplitLines(oldLog);
+        const uint64_t tried = Loop(scenario, [&](const Outcome& outcome, const std::string& where) {
+            std::vector<std::string> old;
+            for (const std::string& line : outcome.logLines)
+                if (line.find("    old ") != std::string::npos) old.push_back(line);
+            ASSERT_FALSE(old.empty()) << where;
+            const size_t first = std::stoul(old.front().substr(old.front().find("old ") + 4));
+            for (size_t i = 0; i < old.size(); ++i) {
+                ASSERT_LT(first + i, oldLines.size()) << where << ": more old lines than the old log has";
+                ASSERT_EQ(old[i], oldLines[first + i]) << where << ": old line " << i << " of " << old.size();
+            }
+            EXPECT_EQ(first + old.size(), oldLines.size()) << where << ": the newest old line";
+            EXPECT_LE(outcome.logLines.size(), runlog::LogKeepLines + 30) << where << ": not trimmed";
+        });
+        EXPECT_GT(tried, 20u);
     }
 
     uint64_t operations_ = 0;
@@ -188,27 +216,13 @@ TEST_F(FaultLoop, StartWithTheEditionCycleOn)
     EXPECT_GT(tried, 20u);
 }
 
-TEST_F(FaultLoop, StartOnALogOverTheLimit)
+TEST_F(FaultLoop, StartOnALogOverTheLimit) { LoopOnALogOverTheLimit("log over the limit", 200, false); }
+
+// Long lines with lone breaks: the newest 2,000 lines make up more than half of the file and grow
+// when written with CR LF, so the trim first copies them to the file's end.
+TEST_F(FaultLoop, StartOnALogOverTheLimitWithLoneBreaks)
 {
-    // Just over the limit: the start's first line trims the log to its newest 2,000 lines.
-    const size_t width = 200;
-    const size_t lines = runlog::LogSizeLimit / (width + 2) + 2;
-    const std::string oldLog = OldLog(lines, width);
-    const Scenario scenario{"log over the limit", {{"Data.ini", StoredId(51001002)}, {"record.log", oldLog}}};
-    const std::string lastOld = base::SplitLines(oldLog).back();
-    const uint64_t tried = Loop(scenario, [&](const Outcome& outcome, const std::string& where) {
-        // The old lines that remain are the old log's newest ones, each whole and in order.
-        std::vector<std::string> old;
-        for (const std::string& line : base::SplitLines(outcome.log))
-            if (line.find("    old ") != std::string::npos) old.push_back(line);
-        ASSERT_FALSE(old.empty()) << where;
-        EXPECT_EQ(old.back(), lastOld) << where;
-        const size_t first = std::stoul(old.front().substr(old.front().find("old ") + 4));
-        for (size_t i = 0; i < old.size(); ++i)
-            EXPECT_EQ(old[i].substr(0, old[i].find(" x")), "12/14/2021 3:07:09 PM    old " + std::to_string(first + i)) << where;
-        EXPECT_LE(base::SplitLines(outcome.log).size(), runlog::LogKeepLines + 30) << where << ": not trimmed";
-    });
-    EXPECT_GT(tried, 20u);
+    LoopOnALogOverTheLimit("log over the limit, long lines with lone breaks", 2600, true);
 }
 
 // A log held by another program: the first line waits the holder out and fails; every later line
