@@ -45,6 +45,8 @@ void RunStartUpSequence(const UserNotices& notices)
         return settings::ReadIniString(AppFile("Version.ini"), "Software", "Version", kDefaultVersionText);
     });
     LoadProductIdentity(notices);
-    LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
-                  ProductIdentity.WebsiteUrl);
+    LogOrReport([] {
+        LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
+                      ProductIdentity.WebsiteUrl);
+    });
 }

@@ -75,8 +75,13 @@ void WriteLog(const std::string& message)
 
 void WriteLogOrReport(const std::string& message)
 {
+    LogOrReport([&message] { WriteLog(message); });
+}
+
+void LogOrReport(const std::function<void()>& step)
+{
     try {
-        WriteLog(message);
+        step();
     } catch (const platform::FileError& error) {
         RunLogState& state = State();
         if (state.failureReported) return;

@@ -98,6 +98,7 @@ protected:
         } catch (...) {
         }
         operations_ = faults::Trace().size();
+        tracedOperations_ = faults::Trace();
         faults::Reset();
         for (const char* name : kSettingsFiles)
             outcome.files[name] = PathExists(folder.File(name)) ? std::optional(ReadFileBytes(folder.File(name))) : std::nullopt;
@@ -125,6 +126,15 @@ protected:
         return outline;
     }
 
+    // Where the system-information block stands in an outline: its first line and one past its last.
+    static std::pair<size_t, size_t> SystemInfoBlock(const std::vector<std::string>& outline)
+    {
+        const auto first = std::find(outline.begin(), outline.end(), "--------");
+        EXPECT_TRUE(first != outline.end() && outline.end() - first >= 10) << "no system-information block";
+        const size_t begin = static_cast<size_t>(first - outline.begin());
+        return {begin, begin + 10};
+    }
+
     // Runs the loop over N = 1 ... every operation of the fault-free start; returns how many N.
     uint64_t Loop(const Scenario& scenario, const std::function<void(const Outcome&, const std::string&)>& checkLog)
     {
@@ -133,6 +143,7 @@ protected:
         EXPECT_THAT(reference.boxes, ::testing::IsEmpty());
         const uint64_t total = operations_;
         const std::vector<std::string> referenceOutline = RunOutline(reference.logLines);
+        const std::pair<size_t, size_t> block = SystemInfoBlock(referenceOutline);
         for (uint64_t n = 1; n <= total; ++n) {
             const int error = kDiskErrors[n % 3];
             const Outcome outcome = Start(scenario, n, error);
@@ -150,12 +161,15 @@ protected:
             }
 
             // Every line written before the failure is there: the run's lines are the fault-free
-            // run's, less at most the one line whose write failed.
+            // run's, less at most the one line whose write failed; a failed line of the system
+            // information ends that block, so the block's lines after it are missing as well.
             const std::vector<std::string> outline = RunOutline(outcome.logLines);
             bool holdsAll = outline == referenceOutline;
             for (size_t skip = 0; !holdsAll && skip < referenceOutline.size(); ++skip) {
+                const bool inBlock = skip >= block.first && skip < block.second;
                 std::vector<std::string> lessOne = referenceOutline;
-                lessOne.erase(lessOne.begin() + static_cast<std::ptrdiff_t>(skip));
+                lessOne.erase(lessOne.begin() + static_cast<std::ptrdiff_t>(skip),
+                              lessOne.begin() + static_cast<std::ptrdiff_t>(inBlock ? block.second : skip + 1));
                 holdsAll = outline == lessOne;
             }
             EXPECT_TRUE(holdsAll) << where << ":\n" << outcome.log.substr(outcome.log.size() > 2000 ? outcome.log.size() - 2000 : 0);
@@ -192,6 +206,7 @@ protected:
     }
 
     uint64_t operations_ = 0;
+    std::vector<faults::TracedOperation> tracedOperations_;  // of the last start
 };
 
 }  // namespace
@@ -223,6 +238,33 @@ TEST_F(FaultLoop, StartOnALogOverTheLimit) { LoopOnALogOverTheLimit("log over th
 TEST_F(FaultLoop, StartOnALogOverTheLimitWithLoneBreaks)
 {
     LoopOnALogOverTheLimit("log over the limit, long lines with lone breaks", 2600, true);
+}
+
+// A line of the system-information block that cannot be written ends the block: no line after
+// it is written, and the start goes on with the main window's lines.
+TEST_F(FaultLoop, FailedSystemInformationLineEndsTheBlock)
+{
+    const Scenario scenario{"typical start", {{"Data.ini", StoredId(51001000)}}};
+    const Outcome reference = Start(scenario, 0, 0);
+    const std::vector<std::string> referenceOutline = RunOutline(reference.logLines);
+    const size_t blockStart = SystemInfoBlock(referenceOutline).first;
+    for (const size_t failed : {size_t(1), size_t(3), size_t(9)}) {  // index in the block
+        // The run's lines are short and the log small: each line is one write of the log.
+        uint64_t failAt = 0, writes = 0;
+        Start(scenario, 0, 0);
+        for (uint64_t n = 1; n <= tracedOperations_.size() && !failAt; ++n) {
+            const auto& operation = tracedOperations_[n - 1];
+            const bool logWrite = operation.operation == faults::Operation::Write &&
+                                  operation.path.size() >= 10 && operation.path.compare(operation.path.size() - 10, 10, "record.log") == 0;
+            if (logWrite && ++writes == blockStart + failed + 1) failAt = n;
+        }
+        ASSERT_NE(failAt, 0u);
+        const Outcome outcome = Start(scenario, failAt, ENOSPC);
+        std::vector<std::string> expected(referenceOutline.begin(), referenceOutline.begin() + static_cast<std::ptrdiff_t>(blockStart + failed));
+        expected.insert(expected.end(), {"FormCreate", "FormShow"});
+        EXPECT_EQ(RunOutline(outcome.logLines), expected) << "line " << failed << " of the block failed";
+        EXPECT_EQ(outcome.boxes.size(), 1u);
+    }
 }
 
 // A log held by another program: the first line waits the holder out and fails; every later line

@@ -99,6 +99,9 @@ public:
     void FocusElement(int index);
     // The element's click, run after the current message (a screen reader's call returns at once).
     void ActivateElement(int index);
+    // The message that carries it: registered under a name of the program's own, so that no other
+    // program's message is taken for it; its index is checked all the same.
+    static UINT ActivateElementMessage();
     bool FocusCueShown() const;
 
     std::function<void()> onShow;
@@ -140,6 +143,7 @@ private:
     void MakeWindow();
     POINT CentredPosition(SIZE outer);
     void PlaceAtFirstAppearance();
+    void LayOut(int dpi);
     void ApplyDpi(int dpi);
     void FitClientArea();
     SIZE OuterSize(int dpi) const;
