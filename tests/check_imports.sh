@@ -38,4 +38,4 @@ while read -r dll function; do
 done <<<"$imports"
 ((failures == 0)) || exit 1
 printf 'ok: %s imports %d functions from %s, all listed in %s\n' "$exe" "$(wc -l <<<"$imports")" \
-  "$(awk '{print $1}' <<<"$imports" | sort -uf | tr '\n' ' ')" "$(basename "$allowlist")"
+  "$(awk '{print $1}' <<<"$imports" | sort -uf | paste -sd ' ')" "$(basename "$allowlist")"

@@ -284,7 +284,8 @@ TEST_F(FaultLoop, HeldLogFailsFastAfterTheFirstFailure)
     for (const auto& operation : faults::Trace())
         if (operation.operation == faults::Operation::Open && operation.path == folder.File("record.log"))
             waits.push_back(operation.wait);
-    ASSERT_GT(waits.size(), 10u);
+    // The start's own lines and the block's first, which ends the block.
+    ASSERT_EQ(waits.size(), 5u);
     EXPECT_EQ(waits.front(), platform::SharingWait::UpToASecond);
     for (size_t i = 1; i < waits.size(); ++i) EXPECT_EQ(waits[i], platform::SharingWait::None) << "log line " << i;
     ASSERT_EQ(boxes.size(), 1u);

@@ -38,7 +38,7 @@ bool IsPerMonitorAware(HWND window)
     using GetAwarenessFunction = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
     static const auto getWindowContext = User32Function<GetWindowContextFunction>("GetWindowDpiAwarenessContext");
     static const auto getAwareness = User32Function<GetAwarenessFunction>("GetAwarenessFromDpiAwarenessContext");
-    if (!getWindowContext || !getAwareness) return false;  // before Windows 10 1607: no per-monitor dpi
+    if (!getWindowContext || !getAwareness) return false;  // before Windows 10 1607 the manifest makes the program system aware
     const DPI_AWARENESS_CONTEXT context = getWindowContext(window);
     return context && getAwareness(context) == DPI_AWARENESS_PER_MONITOR_AWARE;
 }

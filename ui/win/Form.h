@@ -12,8 +12,9 @@
 // and Shift+Tab move the focus round its push buttons, Space and Enter act as a click on the focused
 // one, and WM_GETOBJECT answers with an IAccessible whose children are these elements.
 //
-// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
-// again when the window moves to a screen of another dpi (WM_DPICHANGED).
+// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and,
+// while the window is per-monitor aware, again when it moves to a screen of another dpi
+// (WM_DPICHANGED). Messages that any other program can send are checked before they are acted on.
 #pragma once
 
 #include <windows.h>
