@@ -33,9 +33,10 @@ reach_main_window() {
   return 1
 }
 
-# The texts of the message boxes shown, one per line, unescaped from Wine's trace.
+# The texts of the message boxes shown, one per line, unescaped from Wine's trace. The trace cuts a
+# long text short and marks that with "..." after its closing quote; the text's head is kept.
 shown_messages() {
-  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"\r\?$/\1/p' "$1" | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g'
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"\(\.\.\.\)\?\r\?$/\1/p' "$1" | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g'
 }
 
 # run_case NAME CAPTION MESSAGES [user]: MESSAGES is a regular expression each shown message must
