@@ -43,6 +43,8 @@ void RunStartUpSequence(const UserNotices& notices)
     ProductIdentity.VersionText = OrReported(notices, std::string(settings::kDefaultVersionText),
                                              [] { return settings::ReadVersionText(AppFile(settings::kVersionIniName)); });
     LoadProductIdentity(notices);
-    LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
-                  ProductIdentity.WebsiteUrl);
+    LogOrReport([] {
+        LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
+                      ProductIdentity.WebsiteUrl);
+    });
 }

@@ -70,5 +70,5 @@ void LogSystemInfo(const std::string& DisplayName, const std::string& EditionKin
                                         .versionText = VersionText,
                                         .websiteUrl = WebsiteUrl,
                                         .executablePath = platform::RunningModulePathInAnsiCodePage()};
-    for (const std::string& message : runlog::SystemInfoMessages(input)) WriteLogOrReport(message);
+    for (const std::string& message : runlog::SystemInfoMessages(input)) WriteLog(message);
 }

@@ -25,7 +25,6 @@ namespace {
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;  // the fixed dialog frame: no icon, no sizing
-constexpr UINT kActivateElementMessage = WM_APP + 1;
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const std::string& name)
 {
@@ -87,14 +86,17 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
     application_.FormCreated(*this);
 }
 
+// The screen reader's object is forgotten before the window goes: a WM_GETOBJECT that arrives
+// during the destruction (an in-process event hook may send one) gets no object of this form.
 Form::~Form()
 {
     application_.FormDestroyed(*this);
-    if (accessible_) accessible_->Disconnect();  // a screen reader may still hold it
-    if (window_) {
-        destroyedByOwner_ = true;  // not closed by the user: no quit request
-        DestroyWindow(window_);
+    destroyedByOwner_ = true;  // not closed by the user: no quit request, no new screen-reader object
+    if (accessible_) {
+        accessible_->Disconnect();  // a screen reader may still hold it
+        accessible_.Reset();        // forgotten before the window goes: a late WM_GETOBJECT gets none
     }
+    if (window_) DestroyWindow(window_);
 }
 
 template <typename T>
@@ -263,23 +265,30 @@ SIZE Form::OuterSize(int dpi) const
     return OuterSizeFor({scale(designClient_.cx), scale(designClient_.cy)}, kStyle, exStyle_, dpi);
 }
 
-// Lays every control out at dpi and sizes the window to the scaled client area.
-void Form::ApplyDpi(int dpi)
+// Lays every control out at dpi.
+void Form::LayOut(int dpi)
 {
     scale_.dpi = dpi;
     for (const auto& control : controls_)
         std::visit([this](auto& c) { c.Layout(application_.Instance(), scale_); }, *control);
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+// Lays every control out at dpi and sizes the window to the scaled client area.
+void Form::ApplyDpi(int dpi)
+{
+    LayOut(dpi);
     const SIZE outer = OuterSize(dpi);
     SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     FitClientArea();
-    InvalidateRect(window_, nullptr, FALSE);
 }
 
-// Takes the suggested rectangle, then corrects its size where the frame the system drew differs
-// from the one it computed (Wine draws the frame at the system dpi), so the client area is exact.
+// Lays out once and takes the suggested rectangle, then corrects its size where the frame the
+// system drew differs from the one it computed (Wine draws the frame at the system dpi), so the
+// client area is exact.
 void Form::OnDpiChanged(int dpi, const RECT& suggested)
 {
-    ApplyDpi(dpi);
+    LayOut(dpi);
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     FitClientArea();
@@ -304,14 +313,22 @@ bool Form::OnGetDpiScaledSize(int dpi, SIZE& size) const
     return true;
 }
 
+UINT Form::ActivateElementMessage()
+{
+    static const UINT message = RegisterWindowMessageA("PrivacySwitch.ActivateElement");
+    return message;
+}
+
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
-        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        // Only the window's own creation binds it; a later WM_NCCREATE carries no form of ours.
+        if (form) return TRUE;
+        form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         form->window_ = window;
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!form) return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
@@ -333,8 +350,13 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
 }
 
+// Any program on the desktop can send or post these messages: parameters are checked before use.
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message != 0 && message == ActivateElementMessage()) {
+        if (wParam < order_.size() && IsWindowEnabled(window_)) Click(*order_[wParam]);
+        return 0;
+    }
     switch (message) {
     case WM_PAINT: OnPaint(); return 0;
     case WM_PRINTCLIENT: {
@@ -363,11 +385,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHANGEUISTATE: SendMessageA(window_, WM_UPDATEUISTATE, wParam, lParam); return 0;
     case WM_UPDATEUISTATE: OnUpdateUiState(LOWORD(wParam), HIWORD(wParam)); break;
     case WM_GETOBJECT: return OnGetObject(wParam, lParam);
-    case kActivateElementMessage:
-        if (static_cast<int>(wParam) < ElementCount() && IsWindowEnabled(window_)) Click(*order_[wParam]);
+    case WM_DPICHANGED:
+        if (lParam && IsScreenDpi(HIWORD(wParam)) && IsPerMonitorAware(window_))
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
-    case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    case WM_GETDPISCALEDSIZE: return OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
+    case WM_GETDPISCALEDSIZE:
+        return lParam && IsScreenDpi(LOWORD(wParam)) && OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY:
         if (!destroyedByOwner_ && application_.MainForm() == this) PostQuitMessage(0);
@@ -624,7 +647,10 @@ void Form::FocusElement(int index)
     SetFocusTo(index);
 }
 
-void Form::ActivateElement(int index) { PostMessageA(window_, kActivateElementMessage, static_cast<WPARAM>(index), 0); }
+void Form::ActivateElement(int index)
+{
+    if (index >= 0 && ActivateElementMessage()) PostMessageA(window_, ActivateElementMessage(), static_cast<WPARAM>(index), 0);
+}
 
 void Form::NotifyElement(DWORD event, int index) const
 {

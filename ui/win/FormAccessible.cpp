@@ -326,7 +326,8 @@ HRESULT FormAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
 LRESULT Form::OnGetObject(WPARAM wParam, LPARAM lParam)
 {
     const LONG object = static_cast<LONG>(static_cast<DWORD>(lParam));
-    Oleacc* oleacc = object == OBJID_CLIENT ? application_.Accessibility() : nullptr;
+    // A form that is going makes no new object: it could not release it.
+    Oleacc* oleacc = object == OBJID_CLIENT && !destroyedByOwner_ ? application_.Accessibility() : nullptr;
     if (!oleacc) return DefWindowProcA(window_, WM_GETOBJECT, wParam, lParam);
     if (!accessible_) {
         IAccessible* standard = nullptr;
