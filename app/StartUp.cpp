@@ -47,6 +47,8 @@ void app::RunStartUpSequence(const UserNotices& notices)
     ProductIdentity.VersionText = OrReported(notices, std::string(settings::kDefaultVersionText),
                                              [] { return settings::ReadVersionText(AppFile(settings::kVersionIniName)); });
     LoadProductIdentity(notices);
-    LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
-                  ProductIdentity.WebsiteUrl);
+    runlog::LogOrReport([] {
+        LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,
+                      ProductIdentity.WebsiteUrl);
+    });
 }

@@ -52,20 +52,22 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines)
     return text;
 }
 
+// Copies the text between breaks a run at a time: the log's trim passes megabytes through here.
 std::string WithCrLfBreaks(std::string_view text)
 {
     std::string result;
     result.reserve(text.size() + text.size() / 32 + 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
+    for (size_t start = 0; start < text.size();) {
+        const size_t at = text.find_first_of("\r\n", start);
+        if (at == std::string_view::npos) {
+            result.append(text.substr(start));
             result += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            result += c;
+            break;
         }
+        result.append(text.substr(start, at - start));
+        result += "\r\n";
+        start = at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
     }
-    if (!text.empty() && text.back() != '\r' && text.back() != '\n') result += "\r\n";
     return result;
 }
 

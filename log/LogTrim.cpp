@@ -5,6 +5,7 @@
 
 #include "base/Lines.h"
 #include "platform/File.h"
+#include "platform/FileError.h"
 
 namespace runlog {
 
@@ -52,6 +53,19 @@ std::string NewestLinesText(uint64_t size, size_t keep, const ReadBytes& read)
     return base::WithCrLfBreaks(read(offset, static_cast<size_t>(size - offset)));
 }
 
+void AppendWhole(platform::File& file, uint64_t end, std::string_view bytes)
+{
+    try {
+        file.WriteAt(end, bytes);
+    } catch (const platform::FileError&) {
+        try {
+            file.Truncate(end);
+        } catch (const platform::FileError&) {
+        }
+        throw;
+    }
+}
+
 void TrimFileToNewestLines(platform::File& file, size_t keep)
 {
     const ReadBytes read = [&file](uint64_t offset, size_t count) { return file.ReadAt(offset, count); };
@@ -62,8 +76,9 @@ void TrimFileToNewestLines(platform::File& file, size_t keep)
     // their head followed by the old file from where the write stopped, which still holds every kept
     // line: lines may stand twice, none is lost. That fails only when the kept text both reaches into
     // the bytes it came from and is longer than they are (lone breaks widened to CR LF): then a whole
-    // copy goes to the end of the file first, to survive the rewrite.
-    if (kept.size() > offset && kept.size() != size - offset) file.WriteAt(size, kept);
+    // copy goes to the end of the file first, to survive the rewrite; a copy cut short is taken off
+    // again, as a line cut short is.
+    if (kept.size() > offset && kept.size() != size - offset) AppendWhole(file, size, kept);
     file.WriteAt(0, kept);
     file.Truncate(kept.size());
 }

@@ -24,6 +24,10 @@ uint64_t NewestLinesOffset(uint64_t size, size_t keep, const ReadBytes& read);
 // The trimmed text: the newest `keep` lines, each followed by CR LF. Reads only from the offset above.
 std::string NewestLinesText(uint64_t size, size_t keep, const ReadBytes& read);
 
+// Writes bytes at the file's end; when the write fails (a full disk takes part of it), cuts the file
+// back to end before the error goes on, so that no part stays for the next line to be glued to.
+void AppendWhole(platform::File& file, uint64_t end, std::string_view bytes);
+
 // Rewrites an open file to its newest `keep` lines.
 void TrimFileToNewestLines(platform::File& file, size_t keep);
 

@@ -68,23 +68,20 @@ void WriteLog(const std::string& message)
     const auto wait = State().failureReported ? platform::SharingWait::None : platform::SharingWait::UpToASecond;
     platform::File file = OpenCreatingIfMissing(path, wait);
     const uint64_t sizeBefore = file.Size();
-    try {
-        file.WriteAt(sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
-    } catch (const platform::FileError&) {
-        // A full disk can take part of the line: cut it off, or the next line would be glued to it.
-        try {
-            file.Truncate(sizeBefore);
-        } catch (const platform::FileError&) {
-        }
-        throw;
-    }
+    // A full disk can take part of the line: it is cut off, or the next line would be glued to it.
+    runlog::AppendWhole(file, sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
     if (sizeBefore > runlog::LogSizeLimit) runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
 }
 
 void runlog::WriteLogOrReport(const std::string& message)
 {
+    LogOrReport([&message] { WriteLog(message); });
+}
+
+void runlog::LogOrReport(const std::function<void()>& step)
+{
     try {
-        WriteLog(message);
+        step();
     } catch (const platform::FileError& error) {
         RunLogState& state = State();
         if (state.failureReported) return;

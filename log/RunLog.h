@@ -19,6 +19,8 @@ namespace runlog {
 // WriteLog for the program's own steps: a failure never stops the caller. The first failure of the
 // run is shown once through the reporter; later ones are silent.
 void WriteLogOrReport(const std::string& message);
+// The same for a step that writes several lines through WriteLog: a failure ends the step there.
+void LogOrReport(const std::function<void()>& step);
 void SetLogErrorReporter(std::function<void(const std::string& text)> reporter);
 
 }  // namespace runlog

@@ -70,5 +70,5 @@ void LogSystemInfo(const std::string& DisplayName, const std::string& EditionKin
                                         .versionText = VersionText,
                                         .websiteUrl = WebsiteUrl,
                                         .executablePath = platform::RunningModulePathInAnsiCodePage().Bytes()};
-    for (const std::string& message : runlog::SystemInfoMessages(input)) runlog::WriteLogOrReport(message);
+    for (const std::string& message : runlog::SystemInfoMessages(input)) WriteLog(message);
 }

@@ -26,6 +26,7 @@ std::vector<std::string> SystemInfoMessages(const SystemInfoInput& input);
 
 }  // namespace runlog
 
-// Queries the system and writes the block; a line that cannot be written does not stop the rest.
+// Queries the system and writes the block through WriteLog. A line that cannot be written ends the
+// block at once, so that it never has a hole: the error goes on to the caller.
 void LogSystemInfo(const std::string& DisplayName, const std::string& EditionKind, const std::string& VersionText,
                    const std::string& WebsiteUrl);

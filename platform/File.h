@@ -49,12 +49,23 @@ private:
 };
 
 // Puts bytes in the file's place in one step, so that a crash, power cut or full disk leaves either
-// the old file untouched or the new one whole: the bytes go to a temporary file beside it (the
-// path followed by kTemporarySuffix), are flushed to disk, and that file is moved over the old one.
-// A temporary file left by an earlier crash is overwritten and so removed. A reader holding the file
-// is waited out as CreateExclusive does, with the same error. Failures raise FileError naming path.
+// the old file untouched or the new one whole: the bytes go to a temporary file beside it (named by
+// TemporaryPathFor), are flushed to disk, and that file is moved over the old one. A temporary file
+// left by an earlier crash is overwritten and so removed. A reader holding the file is waited out
+// as CreateExclusive does, with the same error. Failures raise FileError naming path.
 void ReplaceFileContents(const Utf8Path& path, std::string_view bytes);
-inline constexpr const char* kTemporarySuffix = ".tmp";
+
+// The temporary file of a save: the path with its last character replaced by "~" ("#" when it is a
+// "~"), so its path is never longer than the file's own and fits wherever the file fits; and since
+// no file of the program ends in either, it never names one of them.
+inline Utf8Path TemporaryPathFor(const Utf8Path& path)
+{
+    Utf8Path temporary = path;
+    while (!temporary.empty() && (static_cast<unsigned char>(temporary.back()) & 0xC0) == 0x80) temporary.pop_back();
+    const bool tilde = !temporary.empty() && temporary.back() == '~';
+    if (!temporary.empty()) temporary.pop_back();  // the last character, all of its UTF-8 bytes
+    return temporary + (tilde ? '#' : '~');
+}
 
 // The longest full path the program's files may have (the system's MAX_PATH less its NUL).
 inline constexpr size_t kMaxPathLength = 259;

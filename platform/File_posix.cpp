@@ -115,7 +115,7 @@ void File::Truncate(uint64_t size)
 
 void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
 {
-    const Utf8Path temporaryPath = path + kTemporarySuffix;
+    const Utf8Path temporaryPath = TemporaryPathFor(path);
     if (const int fault = InjectedFault(Operation::Create, temporaryPath)) throw FileError(FileOperation::Create, path, fault);
     const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);

@@ -167,7 +167,7 @@ void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
         if (probe == INVALID_HANDLE_VALUE) throw FileError(FileOperation::Create, path, static_cast<int>(GetLastError()));
         CloseHandle(probe);
     }
-    const Utf8Path temporaryPath = path + kTemporarySuffix;
+    const Utf8Path temporaryPath = TemporaryPathFor(path);
     const std::wstring wideTemporary = Wide(temporaryPath), widePath = Wide(path);
     // Held until it has been moved, sharing only the move itself: another copy saving the same file
     // waits instead of writing into this one.

@@ -9,8 +9,8 @@ namespace platform {
 // The defaults are what the program uses for a setting the system does not supply.
 struct LocaleSettings {
     std::string shortDatePattern = "m/d/yy";  // "/" in it stands for dateSeparator
-    std::string dateSeparator = "/";
-    std::string timeSeparator = ":";
+    char dateSeparator = '/';                  // one character each: the first of the system's text
+    char timeSeparator = ':';
     bool twentyFourHour = false;       // LOCALE_ITIME = 1
     bool hourLeadingZero = false;      // LOCALE_ITLZERO = 1
     bool designatorFirst = false;      // LOCALE_ITIMEMARKPOSN = 1

@@ -14,6 +14,14 @@ void ReadText(LCID locale, LCTYPE type, std::string& value)
     if (length > 0) value.assign(buffer, static_cast<size_t>(length - 1));
 }
 
+// The first character of the system's text, which may have several ("." and a blank, say).
+void ReadCharacter(LCID locale, LCTYPE type, char& value)
+{
+    std::string text;
+    ReadText(locale, type, text);
+    if (!text.empty()) value = text[0];
+}
+
 void ReadFlag(LCID locale, LCTYPE type, bool& value)
 {
     std::string text;
@@ -28,8 +36,8 @@ LocaleSettings ReadUserLocaleSettings()
     const LCID locale = GetThreadLocale();
     LocaleSettings settings;
     ReadText(locale, LOCALE_SSHORTDATE, settings.shortDatePattern);
-    ReadText(locale, LOCALE_SDATE, settings.dateSeparator);
-    ReadText(locale, LOCALE_STIME, settings.timeSeparator);
+    ReadCharacter(locale, LOCALE_SDATE, settings.dateSeparator);
+    ReadCharacter(locale, LOCALE_STIME, settings.timeSeparator);
     ReadFlag(locale, LOCALE_ITIME, settings.twentyFourHour);
     ReadFlag(locale, LOCALE_ITLZERO, settings.hourLeadingZero);
     ReadFlag(locale, LOCALE_ITIMEMARKPOSN, settings.designatorFirst);

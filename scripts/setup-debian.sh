@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ git
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-win32 g++-mingw-w64-i686-win32 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64            # runs the 64-bit Windows build; wine32 cannot run on this kernel and is not wanted
   xvfb xdotool x11-utils x11-apps   # x11-apps: xwd, the window captures of the end-to-end tests
   googletest

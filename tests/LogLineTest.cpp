@@ -8,8 +8,8 @@ using platform::LocalTime;
 
 namespace {
 
-LocaleSettings Locale(const char* datePattern, const char* dateSeparator, bool twentyFour, bool leadingZero,
-                      bool designatorFirst, const char* am = "AM", const char* pm = "PM", const char* timeSeparator = ":")
+LocaleSettings Locale(const char* datePattern, char dateSeparator, bool twentyFour, bool leadingZero, bool designatorFirst,
+                      const char* am = "AM", const char* pm = "PM", char timeSeparator = ':')
 {
     LocaleSettings locale;
     locale.shortDatePattern = datePattern;
@@ -40,26 +40,26 @@ struct Case {
 TEST(LogLine, FormatsDateAndTimeFromTheLocale)
 {
     const Case cases[] = {
-        {"US example", Locale("M/d/yyyy", "/", false, false, false), kAfternoon,
+        {"US example", Locale("M/d/yyyy", '/', false, false, false), kAfternoon,
          "12/14/2021 3:07:09 PM    Load Software Number"},
         {"defaults", LocaleSettings{}, kAfternoon, "12/14/21 3:07:09 pm    Load Software Number"},
-        {"German 24h", Locale("dd.MM.yyyy", ".", true, true, false), kMorning, "05.03.2021 09:00:05    Load Software Number"},
-        {"24h no leading zero", Locale("dd.MM.yyyy", ".", true, false, false), kMorning,
+        {"German 24h", Locale("dd.MM.yyyy", '.', true, true, false), kMorning, "05.03.2021 09:00:05    Load Software Number"},
+        {"24h no leading zero", Locale("dd.MM.yyyy", '.', true, false, false), kMorning,
          "05.03.2021 9:00:05    Load Software Number"},
-        {"slash means separator", Locale("d/M/yyyy", "-", true, false, false), kMorning,
+        {"slash means separator", Locale("d/M/yyyy", '-', true, false, false), kMorning,
          "5-3-2021 9:00:05    Load Software Number"},
-        {"ISO", Locale("yyyy-MM-dd", "-", true, true, false), kAfternoon, "2021-12-14 15:07:09    Load Software Number"},
-        {"designator first", Locale("yyyy/M/d", "/", false, false, true, "\xC9\xCF\xCE\xE7", "\xCF\xC2\xCE\xE7"),
+        {"ISO", Locale("yyyy-MM-dd", '-', true, true, false), kAfternoon, "2021-12-14 15:07:09    Load Software Number"},
+        {"designator first", Locale("yyyy/M/d", '/', false, false, true, "\xC9\xCF\xCE\xE7", "\xCF\xC2\xCE\xE7"),
          kAfternoon, "2021/12/14 \xCF\xC2\xCE\xE7 3:07:09    Load Software Number"},
-        {"12h leading zero morning", Locale("M/d/yy", "/", false, true, false), kMorning,
+        {"12h leading zero morning", Locale("M/d/yy", '/', false, true, false), kMorning,
          "3/5/21 09:00:05 AM    Load Software Number"},
-        {"midnight is 12 am", Locale("M/d/yy", "/", false, false, false), kMidnight, "1/2/21 12:30:00 AM    Load Software Number"},
-        {"noon is 12 pm", Locale("M/d/yy", "/", false, false, false), kNoon, "1/2/21 12:00:00 PM    Load Software Number"},
-        {"time separator", Locale("dd/MM/yyyy", "/", true, true, false, "", "", "."), kAfternoon,
+        {"midnight is 12 am", Locale("M/d/yy", '/', false, false, false), kMidnight, "1/2/21 12:30:00 AM    Load Software Number"},
+        {"noon is 12 pm", Locale("M/d/yy", '/', false, false, false), kNoon, "1/2/21 12:00:00 PM    Load Software Number"},
+        {"time separator", Locale("dd/MM/yyyy", '/', true, true, false, "", "", '.'), kAfternoon,
          "14/12/2021 15.07.09    Load Software Number"},
-        {"month and day names", Locale("ddd d MMM yyyy", "/", true, true, false), kAfternoon,
+        {"month and day names", Locale("ddd d MMM yyyy", '/', true, true, false), kAfternoon,
          "Tue 14 Dec 2021 15:07:09    Load Software Number"},
-        {"long names and quoted text", Locale("dddd, MMMM d 'de' yyyy", "/", true, true, false), kAfternoon,
+        {"long names and quoted text", Locale("dddd, MMMM d 'de' yyyy", '/', true, true, false), kAfternoon,
          "Tuesday, December 14 de 2021 15:07:09    Load Software Number"},
     };
     for (const Case& c : cases) EXPECT_EQ(runlog::FormatLogLine(c.time, c.locale, "Load Software Number"), c.expected) << c.name;
@@ -67,7 +67,7 @@ TEST(LogLine, FormatsDateAndTimeFromTheLocale)
 
 TEST(LogLine, EmptyMessageEndsInFourBlanks)
 {
-    EXPECT_EQ(runlog::FormatLogLine(kMorning, Locale("M/d/yyyy", "/", true, false, false), ""), "3/5/2021 9:00:05    ");
+    EXPECT_EQ(runlog::FormatLogLine(kMorning, Locale("M/d/yyyy", '/', true, false, false), ""), "3/5/2021 9:00:05    ");
 }
 
 #ifdef _WIN32
@@ -80,8 +80,6 @@ TEST(LogLine, EmptyMessageEndsInFourBlanks)
 TEST(LogLine, RealLocaleOfTheRunningSystem)
 {
     const LocaleSettings locale = platform::ReadUserLocaleSettings();
-    EXPECT_EQ(locale.dateSeparator.size(), 1u);
-    EXPECT_EQ(locale.timeSeparator.size(), 1u);
     SYSTEMTIME now;
     GetLocalTime(&now);
     const LocalTime time{now.wYear, now.wMonth, now.wDay, now.wDayOfWeek, now.wHour, now.wMinute, now.wSecond};
@@ -95,8 +93,21 @@ TEST(LogLine, RealLocaleOfTheRunningSystem)
     }
     // Set by the test run that starts this under another user locale, to prove it was read.
     if (const char* separator = std::getenv("EXPECT_DATE_SEPARATOR")) {
-        EXPECT_EQ(locale.dateSeparator, separator);
+        EXPECT_EQ(std::string(1, locale.dateSeparator), separator);
         EXPECT_TRUE(locale.twentyFourHour);
     }
+}
+// Czech writes its short date as "14. 12. 2021": the system's date separator there is ". ", of
+// which the log line takes one character, the first, as every line format of the program does.
+TEST(LogLine, SeparatorsAreOneCharacterEachInEveryLocale)
+{
+    const LCID previous = GetThreadLocale();
+    ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_CZECH, SUBLANG_CZECH_CZECH_REPUBLIC), SORT_DEFAULT)));
+    char systemSeparator[16] = "";
+    GetLocaleInfoA(GetThreadLocale(), LOCALE_SDATE, systemSeparator, sizeof systemSeparator);
+    const LocaleSettings locale = platform::ReadUserLocaleSettings();
+    SetThreadLocale(previous);
+    if (std::string(systemSeparator).size() < 2) GTEST_SKIP() << "this system's Czech date separator is one character";
+    EXPECT_EQ(locale.dateSeparator, systemSeparator[0]);
 }
 #endif

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
+#include "identity/EditionCycle.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "platform/Module.h"
 #include "settings/IniFiles32.h"
+#include "settings/SettingsFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,28 +15,85 @@
 #include "platform/WideText_win.h"
 #endif
 
+// The temporary file of a save is never longer than the file, and never one of the program's files.
+TEST(SettingsSave, TemporaryFileNames)
+{
+    const char* const programFiles[] = {"Data.ini", "Debug.ini", "Version.ini", "record.log", "log.log", "PrivacySwitch.exe"};
+    for (const char* name : programFiles) {
+        const std::string temporary = platform::TemporaryPathFor(std::string("C:\\Apps\\") + name);
+        EXPECT_EQ(temporary.size(), std::string("C:\\Apps\\").size() + std::string(name).size()) << name;
+        for (const char* other : programFiles) EXPECT_NE(temporary, std::string("C:\\Apps\\") + other) << name;
+    }
+    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\Data.ini"), "C:\\Apps\\Data.in~");
+    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\Data.in~"), "C:\\Apps\\Data.in#");
+    // A last character of several UTF-8 bytes, or of two UTF-16 units, is replaced whole.
+    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\Data\xD0\x99"), "C:\\Apps\\Data~");
+    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\a\xF0\x9F\x98\x80"), "C:\\Apps\\a~");
+}
+
 TEST(SettingsSave, TemporaryFileLeftByACrashIsIgnoredAndRemovedByTheNextSave)
 {
     TempFolder folder;
     const std::string path = folder.File("Data.ini");
     WriteFileBytes(path, "[Software]\r\nId=old\r\n");
-    WriteFileBytes(path + ".tmp", "[Software]\r\nId=torn");  // what a crash mid-save leaves
+    WriteFileBytes(platform::TemporaryPathFor(path), "[Software]\r\nId=torn");  // what a crash mid-save leaves
     TIniFile32 ini(path);
     EXPECT_EQ(ini.ReadString("Software", "Id", ""), "old");
     ini.WriteString("Software", "Id", "new");
     EXPECT_EQ(ReadFileBytes(path), "[Software]\r\nId=new\r\n");
-    EXPECT_FALSE(PathExists(path + ".tmp"));
+    EXPECT_FALSE(PathExists(platform::TemporaryPathFor(path)));
 }
 
 TEST(SettingsSave, AFailedSaveLeavesTheOldFile)
 {
     TempFolder folder;
     const std::string path = folder.File("Data.ini");
-    MakeFolder(path + ".tmp");  // the temporary file cannot be made
+    MakeFolder(platform::TemporaryPathFor(path));  // the temporary file cannot be made
     WriteFileBytes(path, "[Software]\r\nId=old\r\n");
     TIniFile32 ini(path);
     EXPECT_THROW(ini.WriteString("Software", "Id", "new"), platform::FileError);
     EXPECT_EQ(ReadFileBytes(path), "[Software]\r\nId=old\r\n");
+}
+
+namespace {
+
+// Folders inside base, of at most 100 characters each, such that the result followed by name is
+// length characters long (all ASCII, so as many UTF-16 units).
+std::string FolderForPathLength(const std::string& base, const std::string& name, size_t length)
+{
+    std::string folder = base;
+    size_t remaining = length - base.size() - name.size() - 1;
+    for (; remaining > 101; remaining -= 101) {
+        folder += std::string(100, 'f') + platform::kPathSeparator;
+        MakeFolder(folder);
+    }
+    folder += std::string(remaining, 'f');
+    MakeFolder(folder);
+    return folder + platform::kPathSeparator;
+}
+
+}  // namespace
+
+// A settings file can be saved wherever it can be read: the system's path limit of 259 characters
+// holds for the file, and the save's temporary file is no longer than it.
+TEST(SettingsSave, PathsOfTheFullLengthSaveAndCycle)
+{
+    TempFolder root;
+    const std::string cycleFolder = FolderForPathLength(root.Path(), "Debug.ini", platform::kMaxPathLength);
+    const std::string debugIni = cycleFolder + "Debug.ini", dataIni = cycleFolder + "Data.ini";
+    ASSERT_EQ(debugIni.size(), 259u);
+    WriteFileBytes(debugIni, "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001001\r\nSoftIdTo=51001004\r\n");
+    EXPECT_NO_THROW(RunEditionCycle(debugIni, dataIni));
+    EXPECT_EQ(ReadFileBytes(debugIni), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001004\r\n");
+    EXPECT_EQ(settings::ReadEditionId(dataIni, "Software", "Id", 0), 51001001);
+
+    const std::string dataFolder = FolderForPathLength(root.Path(), "Data.ini", platform::kMaxPathLength);
+    const std::string fullLengthDataIni = dataFolder + "Data.ini";
+    ASSERT_EQ(fullLengthDataIni.size(), 259u);
+    WriteFileBytes(fullLengthDataIni, "[Software]\r\nId=old\r\n");
+    EXPECT_NO_THROW(settings::WriteEditionId(fullLengthDataIni, "Software", "Id", 51001003));
+    EXPECT_EQ(settings::ReadEditionId(fullLengthDataIni, "Software", "Id", 0), 51001003);
+    EXPECT_FALSE(PathExists(platform::TemporaryPathFor(fullLengthDataIni)));
 }
 
 #ifdef _WIN32
@@ -56,7 +116,7 @@ TEST(SettingsSave, FileHeldByAReaderFailsWithTheSharingViolationAndStaysWhole)
     }
     CloseHandle(reader);
     EXPECT_EQ(ReadFileBytes(path), "[Software]\r\nId=old\r\n");
-    EXPECT_FALSE(PathExists(path + ".tmp"));
+    EXPECT_FALSE(PathExists(platform::TemporaryPathFor(path)));
     ini.WriteString("Software", "Id", "new");  // the kept change goes out with the next write
     EXPECT_EQ(ReadFileBytes(path), "[Software]\r\nId=new\r\n");
 }
@@ -67,7 +127,7 @@ TEST(SettingsSave, TemporaryFileHeldByAnotherSaverIsWaitedFor)
 {
     TempFolder folder;
     const std::string path = folder.File("Data.ini");
-    HANDLE other = CreateFileW(platform::Wide(path + ".tmp").c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+    HANDLE other = CreateFileW(platform::Wide(platform::TemporaryPathFor(path)).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     TIniFile32 ini(path);

@@ -143,6 +143,6 @@ TEST_F(StartUpTest, StartsInFoldersOfAnyScript)
         EXPECT_THAT(events, IsEmpty()) << tail;
         EXPECT_EQ(ProductIdentity.DisplayName, "Mivora") << tail;  // the cycle wrote Data.ini, the start read it
         EXPECT_THAT(ReadFileBytes(folder.File("record.log")), ::testing::HasSubstr("Software Name: Mivora")) << tail;
-        EXPECT_FALSE(PathExists(folder.File("Data.ini.tmp"))) << tail;
+        EXPECT_FALSE(PathExists(folder.File("Data.in~"))) << tail;
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Reads the PE headers of a built PrivacySwitch.exe: the machine, the GUI subsystem, ASLR and DEP,
-# the size limit, and that it imports only DLLs that Windows itself ships.
+# Reads the PE headers of a built PrivacySwitch.exe: the machine, the GUI subsystem and the Windows
+# version it is built for, ASLR and DEP, the size limit, and that it imports only DLLs that Windows
+# itself ships.
 # Usage: check_executable.sh EXE win32|win64 OBJDUMP
 set -uo pipefail
 exe=$1 kind=$2 objdump=$3
@@ -15,6 +16,14 @@ case $kind in
   win64) [[ $format == pei-x86-64 ]] || fail "format $format, not PE32+ for x86-64" ;;
 esac
 grep -qE '^Subsystem[[:space:]]+00000002' <<<"$headers" || fail "not the Windows GUI subsystem"
+
+# Built for Windows 7, the oldest system it runs on (it calls GetTickCount64): below subsystem 6.0,
+# Windows would fold the padded border into this program's frame metrics and its own frame arithmetic
+# would no longer match the frame drawn.
+for field in OSystem Subsystem; do
+  version="$(awk "/^Major${field}Version/ {print \$2}" <<<"$headers").$(awk "/^Minor${field}Version/ {print \$2}" <<<"$headers")"
+  [[ $version == 6.1 ]] || fail "${field/OSystem/operating system} version $version, not 6.1 (Windows 7)"
+done
 
 characteristics=$((16#$(awk '/^DllCharacteristics/ {print $2}' <<<"$headers")))
 ((characteristics & 0x40)) || fail "DYNAMIC_BASE (ASLR) is not set"

@@ -33,9 +33,10 @@ reach_main_window() {
   return 1
 }
 
-# The texts of the message boxes shown, one per line, unescaped from Wine's trace.
+# The texts of the message boxes shown, one per line, unescaped from Wine's trace. The trace cuts a
+# long text short and marks that with "..." after its closing quote; the text's head is kept.
 shown_messages() {
-  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"\r\?$/\1/p' "$1" | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g'
+  sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"\(\.\.\.\)\?\r\?$/\1/p' "$1" | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g'
 }
 
 # run_case NAME CAPTION MESSAGES [user]: MESSAGES is a regular expression each shown message must
@@ -109,6 +110,20 @@ hostile_cases() {
   [[ -e $FOLDER/Data.ini.held ]] || fail "HoldFile did not open Data.ini within 30 s"
   hostile "Data.ini held open by another program" Vantrel "^Cannot open file \".*Data\\.ini\"\\. .+"
   kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+
+  # A folder whose Debug.ini has a path of exactly 259 characters, the system's limit, as Wine
+  # spells it (Z: and the Unix path): the cycle saves it and Data.ini, and runs as the edition it
+  # wrote; only the log, one character longer, is past the limit and says so once.
+  local long
+  long=$(mktemp -d "$SESSION_TMP/long.XXXXXX")
+  long+=/$(printf 'p%.0s' $(seq $((259 - 2 - 10 - ${#long} - 1))))
+  mkdir "$long"; cp "$EXE" "$long/PrivacySwitch.exe"; chmod 755 "$long"; FOLDER=$long
+  [[ ${#FOLDER} -eq 247 ]] || fail "the long folder has ${#FOLDER} characters, not 247"
+  write_data_ini "$FOLDER" 51001000
+  printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001004\r\n' >"$FOLDER/Debug.ini"
+  KEEP_CHANGES=yes hostile "settings paths of 259 characters" Orlith "^Cannot open file \".*record\\.log\"\\. .+"
+  grep -q $'^SoftIdFrom=51001003\r$' "$FOLDER/Debug.ini" || fail "259 characters: Debug.ini not advanced"
+  [[ ! -e "$FOLDER/Data.in~" && ! -e "$FOLDER/Debug.in~" ]] || fail "259 characters: a temporary file was left"
 
   if session_test_user; then
     fresh; write_data_ini "$FOLDER" 51001003

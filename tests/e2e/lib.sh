@@ -8,10 +8,10 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # scenario NAME COMMAND...: runs one scenario and reports it by name.
 scenario() {
-  local name=$1 before=$failures
+  local name=$1 before=$failures start=$SECONDS
   shift
   "$@"
-  if ((failures == before)); then echo "ok: $name"; else echo "not ok: $name"; fi
+  if ((failures == before)); then echo "ok: $name ($((SECONDS - start)) s)"; else echo "not ok: $name ($((SECONDS - start)) s)"; fi
 }
 
 # A fresh application folder holding a copy of the executable, removed when the script exits.

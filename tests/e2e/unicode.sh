@@ -28,7 +28,7 @@ start_in_folder() {
   wait_log "$folder" FormShow || fail "$name: FormShow not logged beside the executable"
   [[ -z "$(timeout 10 xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "$name: an error box is shown"
   grep -q $'^SoftIdFrom=51001003\r$' "$folder/Debug.ini" || fail "$name: Debug.ini not advanced"
-  [[ ! -e "$folder/Data.ini.tmp" && ! -e "$folder/Debug.ini.tmp" ]] || fail "$name: a temporary file was left"
+  [[ ! -e "$folder/Data.in~" && ! -e "$folder/Debug.in~" ]] || fail "$name: a temporary file was left"
   path_line=$(log_messages "$folder" | grep -a '^Software Path: ')
   [[ "$path_line" == "Software Path: Z:${base//\//\\}\\${ansi}\\PrivacySwitch.exe" ]] ||
     fail "$name: path line [$path_line]"

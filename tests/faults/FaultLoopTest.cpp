@@ -36,14 +36,15 @@ const char* const kSettingsFiles[] = {"Data.ini", "Debug.ini", "Version.ini"};
 
 std::string StoredId(int32_t id) { return "[Software]\r\nId=" + settings::EncodeDigits(id) + "4711\r\n"; }
 
-// numbered old log lines in the program's own layout, CR LF after each
-std::string OldLog(size_t lines, size_t width)
+// numbered old log lines in the program's own layout, CR LF after each; with loneBreaks, LF and CR
+// in turn, as another program's editor may have left them
+std::string OldLog(size_t lines, size_t width, bool loneBreaks = false)
 {
     std::string log;
     for (size_t i = 0; i < lines; ++i) {
         std::string line = "12/14/2021 3:07:09 PM    old " + std::to_string(i) + " ";
         line.append(width > line.size() ? width - line.size() : 0, 'x');
-        log += line + "\r\n";
+        log += line + (!loneBreaks ? "\r\n" : i % 2 ? "\r" : "\n");
     }
     return log;
 }
@@ -63,6 +64,7 @@ struct Scenario {
 struct Outcome {
     std::map<std::string, std::optional<std::string>> files;  // settings files afterwards, nullopt: absent
     std::string log;
+    std::vector<std::string> logLines;  // split once: the logs over the limit are large
     std::vector<std::string> boxes;
     bool completed = false;
 };
@@ -96,10 +98,12 @@ protected:
         } catch (...) {
         }
         operations_ = faults::Trace().size();
+        tracedOperations_ = faults::Trace();
         faults::Reset();
         for (const char* name : kSettingsFiles)
             outcome.files[name] = PathExists(folder.File(name)) ? std::optional(ReadFileBytes(folder.File(name))) : std::nullopt;
         outcome.log = ReadFileBytes(folder.File("record.log"));
+        outcome.logLines = base::SplitLines(outcome.log);
         return outcome;
     }
 
@@ -110,16 +114,25 @@ protected:
     }
 
     // The run's messages in the log, each cut to its label, after the old log's lines.
-    static std::vector<std::string> RunOutline(const std::string& log)
+    static std::vector<std::string> RunOutline(const std::vector<std::string>& logLines)
     {
         std::vector<std::string> outline;
-        for (const std::string& line : base::SplitLines(log)) {
+        for (const std::string& line : logLines) {
             const size_t gap = line.find("    ");
             const std::string message = gap == std::string::npos ? "<malformed>" : line.substr(gap + 4);
             if (message.rfind("old ", 0) == 0) continue;
             outline.push_back(message.substr(0, message.find(": ")));
         }
         return outline;
+    }
+
+    // Where the system-information block stands in an outline: its first line and one past its last.
+    static std::pair<size_t, size_t> SystemInfoBlock(const std::vector<std::string>& outline)
+    {
+        const auto first = std::find(outline.begin(), outline.end(), "--------");
+        EXPECT_TRUE(first != outline.end() && outline.end() - first >= 10) << "no system-information block";
+        const size_t begin = static_cast<size_t>(first - outline.begin());
+        return {begin, begin + 10};
     }
 
     // Runs the loop over N = 1 ... every operation of the fault-free start; returns how many N.
@@ -129,7 +142,8 @@ protected:
         EXPECT_TRUE(reference.completed);
         EXPECT_THAT(reference.boxes, ::testing::IsEmpty());
         const uint64_t total = operations_;
-        const std::vector<std::string> referenceOutline = RunOutline(reference.log);
+        const std::vector<std::string> referenceOutline = RunOutline(reference.logLines);
+        const std::pair<size_t, size_t> block = SystemInfoBlock(referenceOutline);
         for (uint64_t n = 1; n <= total; ++n) {
             const int error = kDiskErrors[n % 3];
             const Outcome outcome = Start(scenario, n, error);
@@ -147,12 +161,15 @@ protected:
             }
 
             // Every line written before the failure is there: the run's lines are the fault-free
-            // run's, less at most the one line whose write failed.
-            const std::vector<std::string> outline = RunOutline(outcome.log);
+            // run's, less at most the one line whose write failed; a failed line of the system
+            // information ends that block, so the block's lines after it are missing as well.
+            const std::vector<std::string> outline = RunOutline(outcome.logLines);
             bool holdsAll = outline == referenceOutline;
             for (size_t skip = 0; !holdsAll && skip < referenceOutline.size(); ++skip) {
+                const bool inBlock = skip >= block.first && skip < block.second;
                 std::vector<std::string> lessOne = referenceOutline;
-                lessOne.erase(lessOne.begin() + static_cast<std::ptrdiff_t>(skip));
+                lessOne.erase(lessOne.begin() + static_cast<std::ptrdiff_t>(skip),
+                              lessOne.begin() + static_cast<std::ptrdiff_t>(inBlock ? block.second : skip + 1));
                 holdsAll = outline == lessOne;
             }
             EXPECT_TRUE(holdsAll) << where << ":\n" << outcome.log.substr(outcome.log.size() > 2000 ? outcome.log.size() - 2000 : 0);
@@ -163,7 +180,33 @@ protected:
         return total;
     }
 
+    // Just over the limit: the start's first line trims the log to its newest 2,000 lines, and the
+    // old lines that remain must be the old log's newest ones, each whole and in order: none torn,
+    // none glued to the start's own lines.
+    void LoopOnALogOverTheLimit(const char* name, size_t width, bool loneBreaks)
+    {
+        const size_t lines = runlog::LogSizeLimit / (width + (loneBreaks ? 1 : 2)) + 2;
+        const std::string oldLog = OldLog(lines, width, loneBreaks);
+        const Scenario scenario{name, {{"Data.ini", StoredId(51001002)}, {"record.log", oldLog}}};
+        const std::vector<std::string> oldLines = base::SplitLines(oldLog);
+        const uint64_t tried = Loop(scenario, [&](const Outcome& outcome, const std::string& where) {
+            std::vector<std::string> old;
+            for (const std::string& line : outcome.logLines)
+                if (line.find("    old ") != std::string::npos) old.push_back(line);
+            ASSERT_FALSE(old.empty()) << where;
+            const size_t first = std::stoul(old.front().substr(old.front().find("old ") + 4));
+            for (size_t i = 0; i < old.size(); ++i) {
+                ASSERT_LT(first + i, oldLines.size()) << where << ": more old lines than the old log has";
+                ASSERT_EQ(old[i], oldLines[first + i]) << where << ": old line " << i << " of " << old.size();
+            }
+            EXPECT_EQ(first + old.size(), oldLines.size()) << where << ": the newest old line";
+            EXPECT_LE(outcome.logLines.size(), runlog::LogKeepLines + 30) << where << ": not trimmed";
+        });
+        EXPECT_GT(tried, 20u);
+    }
+
     uint64_t operations_ = 0;
+    std::vector<faults::TracedOperation> tracedOperations_;  // of the last start
 };
 
 }  // namespace
@@ -188,27 +231,40 @@ TEST_F(FaultLoop, StartWithTheEditionCycleOn)
     EXPECT_GT(tried, 20u);
 }
 
-TEST_F(FaultLoop, StartOnALogOverTheLimit)
+TEST_F(FaultLoop, StartOnALogOverTheLimit) { LoopOnALogOverTheLimit("log over the limit", 200, false); }
+
+// Long lines with lone breaks: the newest 2,000 lines make up more than half of the file and grow
+// when written with CR LF, so the trim first copies them to the file's end.
+TEST_F(FaultLoop, StartOnALogOverTheLimitWithLoneBreaks)
 {
-    // Just over the limit: the start's first line trims the log to its newest 2,000 lines.
-    const size_t width = 200;
-    const size_t lines = runlog::LogSizeLimit / (width + 2) + 2;
-    const std::string oldLog = OldLog(lines, width);
-    const Scenario scenario{"log over the limit", {{"Data.ini", StoredId(51001002)}, {"record.log", oldLog}}};
-    const std::string lastOld = base::SplitLines(oldLog).back();
-    const uint64_t tried = Loop(scenario, [&](const Outcome& outcome, const std::string& where) {
-        // The old lines that remain are the old log's newest ones, each whole and in order.
-        std::vector<std::string> old;
-        for (const std::string& line : base::SplitLines(outcome.log))
-            if (line.find("    old ") != std::string::npos) old.push_back(line);
-        ASSERT_FALSE(old.empty()) << where;
-        EXPECT_EQ(old.back(), lastOld) << where;
-        const size_t first = std::stoul(old.front().substr(old.front().find("old ") + 4));
-        for (size_t i = 0; i < old.size(); ++i)
-            EXPECT_EQ(old[i].substr(0, old[i].find(" x")), "12/14/2021 3:07:09 PM    old " + std::to_string(first + i)) << where;
-        EXPECT_LE(base::SplitLines(outcome.log).size(), runlog::LogKeepLines + 30) << where << ": not trimmed";
-    });
-    EXPECT_GT(tried, 20u);
+    LoopOnALogOverTheLimit("log over the limit, long lines with lone breaks", 2600, true);
+}
+
+// A line of the system-information block that cannot be written ends the block: no line after
+// it is written, and the start goes on with the main window's lines.
+TEST_F(FaultLoop, FailedSystemInformationLineEndsTheBlock)
+{
+    const Scenario scenario{"typical start", {{"Data.ini", StoredId(51001000)}}};
+    const Outcome reference = Start(scenario, 0, 0);
+    const std::vector<std::string> referenceOutline = RunOutline(reference.logLines);
+    const size_t blockStart = SystemInfoBlock(referenceOutline).first;
+    for (const size_t failed : {size_t(1), size_t(3), size_t(9)}) {  // index in the block
+        // The run's lines are short and the log small: each line is one write of the log.
+        uint64_t failAt = 0, writes = 0;
+        Start(scenario, 0, 0);
+        for (uint64_t n = 1; n <= tracedOperations_.size() && !failAt; ++n) {
+            const auto& operation = tracedOperations_[n - 1];
+            const bool logWrite = operation.operation == faults::Operation::Write &&
+                                  operation.path.size() >= 10 && operation.path.compare(operation.path.size() - 10, 10, "record.log") == 0;
+            if (logWrite && ++writes == blockStart + failed + 1) failAt = n;
+        }
+        ASSERT_NE(failAt, 0u);
+        const Outcome outcome = Start(scenario, failAt, ENOSPC);
+        std::vector<std::string> expected(referenceOutline.begin(), referenceOutline.begin() + static_cast<std::ptrdiff_t>(blockStart + failed));
+        expected.insert(expected.end(), {"FormCreate", "FormShow"});
+        EXPECT_EQ(RunOutline(outcome.logLines), expected) << "line " << failed << " of the block failed";
+        EXPECT_EQ(outcome.boxes.size(), 1u);
+    }
 }
 
 // A log held by another program: the first line waits the holder out and fails; every later line
@@ -228,7 +284,8 @@ TEST_F(FaultLoop, HeldLogFailsFastAfterTheFirstFailure)
     for (const auto& operation : faults::Trace())
         if (operation.operation == faults::Operation::Open && operation.path == folder.File("record.log"))
             waits.push_back(operation.wait);
-    ASSERT_GT(waits.size(), 10u);
+    // The start's own lines and the block's first, which ends the block.
+    ASSERT_EQ(waits.size(), 5u);
     EXPECT_EQ(waits.front(), platform::SharingWait::UpToASecond);
     for (size_t i = 1; i < waits.size(); ++i) EXPECT_EQ(waits[i], platform::SharingWait::None) << "log line " << i;
     ASSERT_EQ(boxes.size(), 1u);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../a11y/AccessibleTree.h"
 #include "WindowsFixture.h"
+#include "platform/SystemLibrary_win.h"
 
 #ifndef WM_GETDPISCALEDSIZE
 #define WM_GETDPISCALEDSIZE 0x02E4
@@ -35,6 +37,46 @@ SIZE ClientSize(HWND window)
 }
 
 COLORREF PixelAt(HWND window, int x, int y) { return WindowsFixture::PrintedPixels(window, {x, y, x + 1, y + 1})[0]; }
+
+// The window's rectangle after each change of its place or size while it lives.
+class WindowRectangles {
+public:
+    explicit WindowRectangles(HWND window)
+    {
+        Target() = window;
+        Seen().clear();
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &OnMessage, nullptr, GetCurrentThreadId());
+    }
+    WindowRectangles(const WindowRectangles&) = delete;
+    WindowRectangles& operator=(const WindowRectangles&) = delete;
+    ~WindowRectangles() { UnhookWindowsHookEx(hook_); }
+    bool Hooked() const { return hook_ != nullptr; }
+    const std::vector<RECT>& Rectangles() const { return Seen(); }
+
+private:
+    static HWND& Target()
+    {
+        static HWND window;
+        return window;
+    }
+    static std::vector<RECT>& Seen()
+    {
+        static std::vector<RECT> rectangles;
+        return rectangles;
+    }
+    static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && sent->hwnd == Target() && sent->message == WM_WINDOWPOSCHANGED) {
+            RECT rect;
+            GetWindowRect(sent->hwnd, &rect);
+            Seen().push_back(rect);
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK hook_;
+};
 
 }  // namespace
 
@@ -122,4 +164,57 @@ TEST_P(DpiTest, AboutDialogScalesAndItsOkButtonClosesIt)
     EXPECT_FALSE(IsWindowVisible(AboutWindow()));
     EXPECT_EQ(client.cx, S(475));
     EXPECT_EQ(client.cy, S(231));
+}
+
+// The layout changes once and the window goes straight to the suggested place: it is never seen
+// at its old place in its new size, nor anywhere else on the way.
+TEST_P(DpiTest, WindowMovesOnceToTheSuggestedRectangle)
+{
+    formMain->Form().Show();
+    RECT before;
+    GetWindowRect(MainWindow(), &before);
+    SIZE size{};
+    ASSERT_TRUE(SendMessageA(MainWindow(), WM_GETDPISCALEDSIZE, static_cast<WPARAM>(GetParam()), reinterpret_cast<LPARAM>(&size)));
+    const RECT suggested{before.left + 10, before.top + 10, before.left + 10 + size.cx, before.top + 10 + size.cy};
+    std::vector<RECT> seen;
+    {
+        WindowRectangles rectangles(MainWindow());
+        ASSERT_TRUE(rectangles.Hooked());
+        SendMessageA(MainWindow(), WM_DPICHANGED, MAKEWPARAM(GetParam(), GetParam()), reinterpret_cast<LPARAM>(&suggested));
+        seen = rectangles.Rectangles();
+    }
+    ASSERT_FALSE(seen.empty());
+    for (const RECT& rect : seen)
+        EXPECT_TRUE(rect.left == suggested.left && rect.top == suggested.top)
+            << "the window stood at " << rect.left << "," << rect.top << " " << rect.right - rect.left << "x"
+            << rect.bottom - rect.top << " on its way to " << suggested.left << "," << suggested.top;
+    EXPECT_EQ(ClientSize(MainWindow()).cx, S(641));
+    EXPECT_EQ(ClientSize(MainWindow()).cy, S(529));
+}
+
+// A window that is not per-monitor aware (the manifest's "System" on Windows 10 before 1703 makes
+// the whole program system aware) is scaled by Windows itself: a WM_DPICHANGED it gets is ignored.
+using DpiAwarenessTest = WindowsFixture;
+
+TEST_F(DpiAwarenessTest, SystemAwareWindowIgnoresDpiChanges)
+{
+    using SetThreadContextFunction = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    const auto setThreadContext =
+        platform::SystemFunction<SetThreadContextFunction>(L"user32.dll", "SetThreadDpiAwarenessContext");
+    if (!setThreadContext) GTEST_SKIP() << "no per-window dpi awareness on this system";
+    const DPI_AWARENESS_CONTEXT previous = setThreadContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+    ASSERT_NE(previous, nullptr);
+    formMain->Form().Show();  // the window is made here, system aware
+    setThreadContext(previous);
+    const int dpi = formMain->Form().Dpi();
+    RECT before;
+    GetWindowRect(MainWindow(), &before);
+    const int other = dpi == 144 ? 120 : 144;
+    const RECT suggested{before.left + 10, before.top + 10, before.left + 10 + Scaled(700, other), before.top + 10 + Scaled(600, other)};
+    SendMessageA(MainWindow(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+    RECT after;
+    GetWindowRect(MainWindow(), &after);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "moved to " << after.left << "," << after.top;
+    EXPECT_EQ(formMain->Form().Dpi(), dpi);
+    EXPECT_EQ(ClientSize(MainWindow()).cx, Scaled(641, dpi));
 }

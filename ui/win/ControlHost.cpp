@@ -133,7 +133,8 @@ void ControlHost::FocusFirst()
 
 void ControlHost::ClickLater(int position) const
 {
-    if (window_) PostMessageA(window_, kClickControlMessage, static_cast<WPARAM>(position), 0);
+    if (window_ && position >= 0 && clickMessage_)
+        PostMessageA(window_, clickMessage_, static_cast<WPARAM>(position), 0);
 }
 
 void ControlHost::Click(int position) { ClickControl(order_.at(static_cast<size_t>(position))); }

@@ -36,9 +36,6 @@ struct ControlId {
     size_t index = SIZE_MAX;
 };
 
-// Posted by ClickLater; the form's window procedure answers it with Click.
-inline constexpr UINT kClickControlMessage = WM_APP + 1;
-
 class ControlHost {
 public:
     // scale: the one the controls are laid out at until LayOut is given another.
@@ -79,7 +76,7 @@ public:
     void Focus(int position);                         // push buttons only
     void FocusFirst();                                // the first push button
     // A click on the control at position, run after the current message, so that a screen reader's
-    // call returns at once: kClickControlMessage reaches the window procedure, which calls Click.
+    // call returns at once: ClickMessage reaches the window procedure, which calls Click.
     void ClickLater(int position) const;
     void Click(int position);
 
@@ -91,9 +88,16 @@ public:
     // or shown is true.
     void StartKeyboardCues(bool shown);
 
-    // The form's window, while it exists (null before it is made and after it is gone).
-    void Attach(HWND window) { window_ = window; }
+    // The form's window, while it exists (null before it is made and after it is gone), and the
+    // message ClickLater posts to it: registered under a name of the program's own, so that no other
+    // program's message is taken for it (0 when it could not be registered).
+    void Attach(HWND window, UINT clickMessage)
+    {
+        window_ = window;
+        clickMessage_ = clickMessage;
+    }
     HWND Window() const { return window_; }
+    UINT ClickMessage() const { return clickMessage_; }
     // Lays every control out at scale; the caller repaints.
     void LayOut(const Scale& scale);
 
@@ -136,6 +140,7 @@ private:
     Application& application_;
     Scale scale_;
     HWND window_ = nullptr;
+    UINT clickMessage_ = 0;
     std::vector<AnyControl> controls_;  // painting order, back to front; a ControlId indexes it
     std::vector<size_t> order_;         // reading order: indices into controls_
     std::vector<int> positionOf_;       // each control's position in order_, -1 when it is not read

@@ -31,6 +31,19 @@ int WindowDpi(HWND window)
     return dpi ? static_cast<int>(dpi) : SystemDpi();
 }
 
+bool IsScreenDpi(int dpi) { return dpi >= 24 && dpi <= 480; }
+
+bool IsPerMonitorAware(HWND window)
+{
+    using GetWindowContextFunction = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
+    using GetAwarenessFunction = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    static const auto getWindowContext = User32Function<GetWindowContextFunction>("GetWindowDpiAwarenessContext");
+    static const auto getAwareness = User32Function<GetAwarenessFunction>("GetAwarenessFromDpiAwarenessContext");
+    if (!getWindowContext || !getAwareness) return false;  // before Windows 10 1607 the manifest makes the program system aware
+    const DPI_AWARENESS_CONTEXT context = getWindowContext(window);
+    return context && getAwareness(context) == DPI_AWARENESS_PER_MONITOR_AWARE;
+}
+
 SIZE OuterSizeFor(SIZE client, DWORD style, DWORD exStyle, int dpi)
 {
     using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);

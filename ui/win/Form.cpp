@@ -64,14 +64,17 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
     application_.FormCreated(*this);
 }
 
+// The screen reader's object is forgotten before the window goes: a WM_GETOBJECT that arrives
+// during the destruction (an in-process event hook may send one) gets no object of this form.
 Form::~Form()
 {
     application_.FormDestroyed(*this);
-    if (accessible_) accessible_->Disconnect();  // a screen reader may still hold it
-    if (window_.Get()) {
-        destroyedByOwner_ = true;  // not closed by the user: no quit request
-        window_.Reset();
+    destroyedByOwner_ = true;  // not closed by the user: no quit request, no new screen-reader object
+    if (accessible_) {
+        accessible_->Disconnect();  // a screen reader may still hold it
+        accessible_.Reset();
     }
+    window_.Reset();
 }
 
 HWND Form::Handle()
@@ -192,22 +195,29 @@ SIZE Form::OuterSize(int dpi) const
     return OuterSizeFor({scale(designClient_.cx), scale(designClient_.cy)}, kStyle, exStyle_, dpi);
 }
 
-// Lays every control out at dpi and sizes the window to the scaled client area.
-void Form::ApplyDpi(int dpi)
+// Lays every control out at dpi.
+void Form::LayOut(int dpi)
 {
     scale_.dpi = dpi;
     controls_.LayOut(scale_);
+    if (window_.Get()) InvalidateRect(window_.Get(), nullptr, FALSE);
+}
+
+// Lays every control out at dpi and sizes the window to the scaled client area.
+void Form::ApplyDpi(int dpi)
+{
+    LayOut(dpi);
     const SIZE outer = OuterSize(dpi);
     SetWindowPos(window_.Get(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     FitClientArea();
-    InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
-// Takes the suggested rectangle, then corrects its size where the frame the system drew differs
-// from the one it computed (Wine draws the frame at the system dpi), so the client area is exact.
+// Lays out once and takes the suggested rectangle, then corrects its size where the frame the
+// system drew differs from the one it computed (Wine draws the frame at the system dpi), so the
+// client area is exact.
 void Form::OnDpiChanged(int dpi, const RECT& suggested)
 {
-    ApplyDpi(dpi);
+    LayOut(dpi);
     SetWindowPos(window_.Get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     FitClientArea();
@@ -234,17 +244,20 @@ bool Form::OnGetDpiScaledSize(int dpi, SIZE& size) const
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
-        auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        // Only the window's own creation binds it; a later WM_NCCREATE carries no form of ours.
+        if (form) return TRUE;
+        form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         form->window_ = ScopedWindow(window);
-        form->controls_.Attach(window);
+        // The window class is the program's own name: so is the message's, one per program.
+        form->controls_.Attach(window, RegisterWindowMessageA((form->windowClass_ + ".ClickControl").c_str()));
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!form) return DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        form->controls_.Attach(nullptr);
+        form->controls_.Attach(nullptr, 0);
         form->window_.Release();  // destroyed already
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -263,9 +276,14 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
 }
 
+// Any program on the desktop can send or post these messages: parameters are checked before use.
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND window = window_.Get();
+    if (message != 0 && message == controls_.ClickMessage()) {
+        OnClickControl(wParam);
+        return 0;
+    }
     switch (message) {
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE && escapeCloses_) {
@@ -274,9 +292,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_GETOBJECT: return OnGetObject(wParam, lParam);
-    case kClickControlMessage: OnClickControl(wParam); return 0;
-    case WM_DPICHANGED: OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
-    case WM_GETDPISCALEDSIZE: return OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
+    case WM_DPICHANGED:
+        if (lParam && IsScreenDpi(HIWORD(wParam)) && IsPerMonitorAware(window))
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_GETDPISCALEDSIZE:
+        return lParam && IsScreenDpi(LOWORD(wParam)) && OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
     case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
         if (!destroyedByOwner_ && application_.MainForm() == this) PostQuitMessage(0);
@@ -302,7 +323,8 @@ LRESULT Form::OnGetObject(WPARAM wParam, LPARAM lParam)
 {
     HWND window = window_.Get();
     const LONG object = static_cast<LONG>(static_cast<DWORD>(lParam));
-    Oleacc* oleacc = object == OBJID_CLIENT ? application_.Accessibility() : nullptr;
+    // A form that is going makes no new object: it could not release it.
+    Oleacc* oleacc = object == OBJID_CLIENT && !destroyedByOwner_ ? application_.Accessibility() : nullptr;
     if (!oleacc) return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
     if (!accessible_) {
         IAccessible* standard = nullptr;

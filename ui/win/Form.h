@@ -16,8 +16,9 @@
 // The colours come from the system's scheme at each paint (SystemColours); a change of scheme or of
 // high contrast repaints the form at once.
 //
-// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and
-// again when the window moves to a screen of another dpi (WM_DPICHANGED).
+// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and,
+// while the window is per-monitor aware, again when it moves to a screen of another dpi
+// (WM_DPICHANGED). Messages that any other program can send are checked before they are acted on.
 #pragma once
 
 #include <windows.h>
@@ -89,6 +90,7 @@ private:
     void MakeWindow();
     POINT CentredPosition(SIZE outer);
     void PlaceAtFirstAppearance();
+    void LayOut(int dpi);
     void ApplyDpi(int dpi);
     void FitClientArea();
     SIZE OuterSize(int dpi) const;

@@ -1,0 +1,176 @@
+// Messages that any program on the desktop can send or post to the forms' windows, with parameters
+// the forms did not make: the program goes on and nothing is clicked.
+#include <gtest/gtest.h>
+
+#include <oleacc.h>
+
+#include <string>
+#include <vector>
+
+#include "WindowsFixture.h"
+
+#ifndef WM_GETDPISCALEDSIZE
+#define WM_GETDPISCALEDSIZE 0x02E4
+#endif
+
+namespace {
+
+void DispatchWaitingMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+// Positions in reading order that no form has, as another program may post them: 2^32 and above
+// are read as small numbers when cut to 32 bits.
+std::vector<WPARAM> ForeignIndices(int readingCount)
+{
+    std::vector<WPARAM> indices{static_cast<WPARAM>(readingCount), 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    if (sizeof(WPARAM) > 4) {
+        const auto high = static_cast<WPARAM>(1) << (sizeof(WPARAM) > 4 ? 32 : 0);
+        indices.insert(indices.begin(), {high, high + 4, ~static_cast<WPARAM>(0)});
+    }
+    return indices;
+}
+
+}  // namespace
+
+using ForeignMessagesTest = WindowsFixture;
+
+TEST_F(ForeignMessagesTest, PostedClicksAtPositionsOfNoControlClickNothing)
+{
+    formMain->Form().Show();
+    const ui::ControlHost& main = formMain->Form().Controls();
+    for (const UINT message : {UINT(WM_APP + 1), main.ClickMessage()}) {
+        for (const WPARAM index : ForeignIndices(main.ReadingCount())) {
+            PostMessageA(MainWindow(), message, index, 0);
+            DispatchWaitingMessages();
+            EXPECT_EQ(Status(), "Hide (work)") << "message " << message << ", index " << index;
+        }
+    }
+    bool stillOpen = true;
+    WhileModal([&] {
+        const ui::ControlHost& about = formAbout->Form().Controls();
+        for (const UINT message : {UINT(WM_APP + 1), about.ClickMessage()}) {
+            for (const WPARAM index : ForeignIndices(about.ReadingCount())) {
+                PostMessageA(AboutWindow(), message, index, 0);
+                DispatchWaitingMessages();
+                stillOpen = stillOpen && IsWindowVisible(AboutWindow());
+            }
+        }
+        Key(AboutWindow(), VK_ESCAPE);
+    });
+    EXPECT_TRUE(stillOpen) << "the About dialog's OK was clicked";
+}
+
+namespace {
+
+// Sends WM_GETOBJECT to a window from inside its destruction, as an in-process event hook may, and
+// keeps what the answer's object says of itself.
+class GetObjectWhileDestroyed {
+public:
+    explicit GetObjectWhileDestroyed(HWND window)
+    {
+        State() = {window, false, 0, S_OK};
+        hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &OnMessage, nullptr, GetCurrentThreadId());
+    }
+    GetObjectWhileDestroyed(const GetObjectWhileDestroyed&) = delete;
+    GetObjectWhileDestroyed& operator=(const GetObjectWhileDestroyed&) = delete;
+    ~GetObjectWhileDestroyed() { UnhookWindowsHookEx(hook_); }
+    bool Hooked() const { return hook_ != nullptr; }
+
+    struct Answer {
+        HWND window;
+        bool asked;
+        LRESULT result;        // the answer to WM_GETOBJECT: 0 for none
+        HRESULT childCount;    // what the answer's object said when asked for its children
+    };
+    static Answer& State()
+    {
+        static Answer answer;
+        return answer;
+    }
+
+private:
+    static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        Answer& answer = State();
+        if (code == HC_ACTION && sent->hwnd == answer.window && sent->message == WM_DESTROY && !answer.asked) {
+            answer.asked = true;
+            answer.result = SendMessageA(sent->hwnd, WM_GETOBJECT, 0xFFFFFFFF, static_cast<LPARAM>(OBJID_CLIENT));
+            IAccessible* object = nullptr;
+            const IID iidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+            if (answer.result > 0 &&
+                SUCCEEDED(ObjectFromLresult(answer.result, iidAccessible, 0, reinterpret_cast<void**>(&object)))) {
+                long count = 0;
+                answer.childCount = object->get_accChildCount(&count);
+                object->Release();
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    HHOOK hook_;
+};
+
+}  // namespace
+
+// The form's own object was made by an earlier request and released by its reader.
+TEST_F(ForeignMessagesTest, ObjectAskedForDuringTheDestructionIsDisconnectedOrNone)
+{
+    formMain->Form().Show();
+    IAccessible* object = nullptr;
+    const IID iidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+    ASSERT_HRESULT_SUCCEEDED(
+        AccessibleObjectFromWindow(MainWindow(), OBJID_CLIENT, iidAccessible, reinterpret_cast<void**>(&object)));
+    object->Release();
+    GetObjectWhileDestroyed hook(MainWindow());
+    ASSERT_TRUE(hook.Hooked());
+    FormAbout = nullptr;
+    formAbout.reset();
+    FormMain = nullptr;
+    formMain.reset();
+    // Whether an object the form has let go of is still alive depends on who else holds it; it is
+    // never to be handed out again.
+    const auto& answer = GetObjectWhileDestroyed::State();
+    ASSERT_TRUE(answer.asked);
+    EXPECT_EQ(answer.result, 0) << "the form handed out its released object; asked for its children, it answered 0x"
+                                << std::hex << answer.childCount;
+}
+
+// The system's own messages with parameters that no system sends: no pointer is followed that is
+// not there, no layout is made at a dpi no screen has, and the form stays bound to its window.
+TEST_F(ForeignMessagesTest, SystemMessagesWithParametersOfNoUseAreIgnored)
+{
+    formMain->Form().Show();
+    const int dpi = formMain->Form().Dpi();
+    RECT before;
+    GetWindowRect(MainWindow(), &before);
+    RECT suggested = before;
+    OffsetRect(&suggested, 10, 10);
+    CREATESTRUCTA unrelated{};  // a creation that is not this window's
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Case cases[] = {
+        {"dpi change without its rectangle", WM_DPICHANGED, MAKEWPARAM(144, 144), 0},
+        {"dpi change to 0 dpi", WM_DPICHANGED, MAKEWPARAM(0, 0), reinterpret_cast<LPARAM>(&suggested)},
+        {"dpi change to 65535 dpi", WM_DPICHANGED, MAKEWPARAM(0xFFFF, 0xFFFF), reinterpret_cast<LPARAM>(&suggested)},
+        {"scaled size without its size", WM_GETDPISCALEDSIZE, 144, 0},
+        {"a second creation", WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&unrelated)},
+    };
+    for (const Case& c : cases) {
+        SendMessageA(MainWindow(), c.message, c.wParam, c.lParam);
+        RECT after;
+        GetWindowRect(MainWindow(), &after);
+        EXPECT_TRUE(EqualRect(&before, &after)) << c.name;
+        EXPECT_EQ(formMain->Form().Dpi(), dpi) << c.name;
+        Click(MainWindow(), 60, 30);
+        EXPECT_EQ(Status(), "Public") << c.name << ": the form no longer answers its window";
+        Click(MainWindow(), 60, 30);
+    }
+}
