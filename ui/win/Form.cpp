@@ -72,7 +72,7 @@ Form::~Form()
     destroyedByOwner_ = true;  // not closed by the user: no quit request, no new screen-reader object
     if (accessible_) {
         accessible_->Disconnect();  // a screen reader may still hold it
-        accessible_.Reset();
+        accessible_.Reset();        // forgotten before the window goes: a late WM_GETOBJECT gets none
     }
     window_.Reset();
 }
