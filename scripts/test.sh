@@ -15,8 +15,11 @@ stage() {
   stages+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
 }
 # Each entry's wall time under its stage: where the time of a suite goes.
-entry_times() { sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\1 \2/p' "$1" |
-  while read -r entry seconds; do stages+=("$(printf '%9.1f s    %s' "$seconds" "$entry")"); done; }
+entry_times() {
+  local entry seconds
+  while read -r entry seconds; do stages+=("$(printf '%9.1f s    %s' "$seconds" "$entry")"); done < <(
+    sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\1 \2/p' "$1")
+}
 report() { echo "== Stages"; printf '%s\n' "${stages[@]}"; }
 # ctest with its output kept for entry_times.
 ctest_logged() { local log=$1; shift; ctest "$@" | tee "$log"; }
