@@ -15,35 +15,60 @@ source scripts/wine-session.sh
 
 # The two Wine prefixes (root's and the test user's) are booted once per image and kept beside it:
 # a job that brings them unpacks them; one that does not boots them and sends them back in
-# out/prefixes.tar.gz. The copies of Wine's own DLLs in them become links to the installed ones.
+# out/prefixes.tar.gz. In the archive, Wine's verbatim copies of its own DLLs (a file of the same
+# name and size as the installed one) are links to the installed files, which saves some 600 MB;
+# unpacked, they are hard links to them, ordinary files to Wine as the copies were. The booted
+# prefixes themselves are left as they are.
 kept_prefixes=build/vm/image/prefixes.tar.gz
 wine_dlls=/usr/lib/i386-linux-gnu/wine/i386-windows
 
 pack_prefixes() {
+  # The servers write the registry out when they end; they start again for the suites.
   timeout 20 "$WINESERVER" -k
   timeout 20 runuser -u "$TEST_USER" -- env WINEPREFIX="$TEST_USER_PREFIX" "$WINESERVER" -k
-  # Wine copies its DLLs verbatim: a file of the same name and size is that file (comparing some
-  # 600 MB byte by byte, or a process per file, costs minutes on the emulated processor).
-  python3 - "$wine_dlls" /root/wineprefix "$TEST_USER_PREFIX" <<'PYTHON' || return 1
-import os, sys
-installed = {entry.name: entry.stat().st_size for entry in os.scandir(sys.argv[1]) if entry.is_file()}
-for prefix in sys.argv[2:]:
-    for folder, _, names in os.walk(os.path.join(prefix, "drive_c", "windows")):
-        for name in names:
-            path = os.path.join(folder, name)
-            if not os.path.islink(path) and installed.get(name) == os.path.getsize(path):
-                os.unlink(path)
-                os.symlink(os.path.join(sys.argv[1], name), path)
+  # One process: comparing some 600 MB byte by byte, or a process per file, costs minutes here.
+  python3 - "$wine_dlls" out/prefixes.tar.gz /root/wineprefix "$TEST_USER_PREFIX" <<'PYTHON' || return 1
+import os, sys, tarfile
+dlls, archive, prefixes = sys.argv[1], sys.argv[2], sys.argv[3:]
+installed = {entry.name: entry.stat().st_size for entry in os.scandir(dlls) if entry.is_file()}
+with tarfile.open(archive, "w:gz", compresslevel=1) as tar:
+    for prefix in prefixes:
+        for folder, subfolders, names in os.walk(prefix):
+            # Links to folders (dosdevices) are listed among the folders, which the walk does not enter.
+            linked = [name for name in subfolders if os.path.islink(os.path.join(folder, name))]
+            for path in [folder] + [os.path.join(folder, name) for name in names + linked]:
+                info = tar.gettarinfo(path, arcname=path.lstrip("/"))
+                name = os.path.basename(path)
+                if info.isfile() and installed.get(name) == info.size and "drive_c/windows" in path:
+                    info.type, info.linkname, info.size = tarfile.SYMTYPE, os.path.join(dlls, name), 0
+                    tar.addfile(info)
+                elif info.isfile():
+                    with open(path, "rb") as data:
+                        tar.addfile(info, data)
+                else:
+                    tar.addfile(info)
 PYTHON
-  tar -C / --numeric-owner -czf out/prefixes.tar.gz root/wineprefix "${TEST_USER_PREFIX#/}" || return 1
-  # The servers again, for the suites.
   session_boot_prefix && session_boot_prefix "$TEST_USER" "$TEST_USER_PREFIX"
+}
+
+unpack_prefixes() {
+  python3 - "$wine_dlls" "$kept_prefixes" <<'PYTHON'
+import os, sys, tarfile
+dlls, archive = sys.argv[1], sys.argv[2]
+with tarfile.open(archive, "r:gz") as tar:
+    for member in tar:
+        target = "/" + member.name
+        if member.issym() and member.linkname.startswith(dlls + "/"):
+            os.link(member.linkname, target)
+        else:
+            tar.extract(member, "/", numeric_owner=True)
+PYTHON
 }
 
 boot_start=$SECONDS
 if [[ -f $kept_prefixes ]]; then
   id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || exit 1
-  tar -C / --numeric-owner -xzf "$kept_prefixes" || exit 1
+  unpack_prefixes || exit 1
 fi
 wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
 session_test_user || exit 1
