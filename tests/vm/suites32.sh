@@ -27,7 +27,8 @@ pack_prefixes() {
   timeout 20 "$WINESERVER" -k
   timeout 20 runuser -u "$TEST_USER" -- env WINEPREFIX="$TEST_USER_PREFIX" "$WINESERVER" -k
   # One process: comparing some 600 MB byte by byte, or a process per file, costs minutes here.
-  python3 - "$wine_dlls" out/prefixes.tar.gz /root/wineprefix "$TEST_USER_PREFIX" <<'PYTHON' || return 1
+  local packed=0
+  python3 - "$wine_dlls" out/prefixes.tar.gz /root/wineprefix "$TEST_USER_PREFIX" <<'PYTHON' || packed=$?
 import os, sys, tarfile
 dlls, archive, prefixes = sys.argv[1], sys.argv[2], sys.argv[3:]
 installed = {entry.name: entry.stat().st_size for entry in os.scandir(dlls) if entry.is_file()}
@@ -48,6 +49,8 @@ with tarfile.open(archive, "w:gz", compresslevel=1) as tar:
                 else:
                     tar.addfile(info)
 PYTHON
+  # The archive is a cache: without it the next run boots the prefixes again.
+  ((packed == 0)) || { rm -f out/prefixes.tar.gz; echo "guest: the prefixes could not be kept (exit code $packed)"; }
   session_boot_prefix && session_boot_prefix "$TEST_USER" "$TEST_USER_PREFIX"
 }
 
