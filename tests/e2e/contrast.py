@@ -117,8 +117,8 @@ def main(argv):
     capture = Capture(argv[0])
     offset = capture.client_offset(int(argv[1]), int(argv[2]))
     failed = False
-    for spec in argv[3:]:
-        name, _, box = spec.partition("=")
+    for area in argv[3:]:
+        name, _, box = area.partition("=")
         background, ink, ink_pixels, text_pixels, contrast = measure(capture.area(offset, box_of(box)))
         ok = text_pixels >= MIN_TEXT and contrast >= MIN_RATIO
         failed |= not ok
