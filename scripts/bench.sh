@@ -47,15 +47,15 @@ built() {
 say "building (log: $build_log)"
 built cmake --preset native -B build/bench-native -DPRIVACY_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release -DPRIVACY_BENCH=ON \
   -DBUILD_TESTING=OFF
-built cmake --build build/bench-native -j2 --target LogTrimBench IniWalkBench
+built cmake --build build/bench-native -j"$(nproc)" --target LogTrimBench IniWalkBench
 built cmake --preset win64 -B build/bench-win64 -DPRIVACY_BENCH=ON -DBUILD_TESTING=OFF
-built cmake --build build/bench-win64 -j2 --target WriteLogBench IniReadBench PrivacySwitchBench MinimalWindow
+built cmake --build build/bench-win64 -j"$(nproc)" --target WriteLogBench IniReadBench PrivacySwitchBench MinimalWindow
 
 # The program users get: build/win32's when it is newer than every source, else one of our own.
 program32=build/win32/PrivacySwitch.exe
 if [[ ! -f $program32 ]] || [[ -n $(find app base identity log platform settings ui CMakeLists.txt cmake -newer "$program32" -print -quit) ]]; then
   built cmake --preset win32 -B build/bench-win32 -DBUILD_TESTING=OFF
-  built cmake --build build/bench-win32 -j2 --target PrivacySwitch
+  built cmake --build build/bench-win32 -j"$(nproc)" --target PrivacySwitch
   program32=build/bench-win32/PrivacySwitch.exe
 fi
 
@@ -160,14 +160,20 @@ else
   exit 1
 fi
 
-# 6. The same start-up for the PE32 users get, under wine32 in the 32-bit VM (scripts/vm.sh), beside
-# an i686 build of the minimal window in the same boot. Emulated: compare the ratio, not the times.
-say "start-up of the PE32 in the VM"
+# 6. The same start-up for the PE32 users get, under wine32 in the 32-bit root (natively where this
+# kernel runs 32-bit programs, else in the emulated VM: compare the ratio there, not the times),
+# beside an i686 build of the minimal window in the same session.
 built cmake --preset win32 -B build/bench-win32 -DPRIVACY_BENCH=ON -DBUILD_TESTING=OFF
-built cmake --build build/bench-win32 -j2 --target PrivacySwitchBench MinimalWindow
+built cmake --build build/bench-win32 -j"$(nproc)" --target PrivacySwitchBench MinimalWindow
 rm -f build/bench-win32/bench/startup/record.log
-scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh bench/stats.sh build/bench-win32/bench/startup \
-  -- build/bench-win32/bench/startup | collect
+if scripts/root32.sh probe; then
+  say "start-up of the PE32 in the 32-bit root"
+  scripts/root32.sh run --timeout 1500 bench/startup32.sh build/bench-win32/bench/startup "in the 32-bit root" | collect
+else
+  say "start-up of the PE32 in the emulated VM"
+  scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh bench/stats.sh \
+    build/bench-win32/bench/startup -- build/bench-win32/bench/startup "in the emulated VM" | collect
+fi
 
 # 7. The size of the program users get, with all its art.
 bytes=$(stat -c %s "$program32")

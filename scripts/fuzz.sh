@@ -26,7 +26,7 @@ esac
 
 scripts/setup-debian.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j2 --target fuzzers >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target fuzzers >/dev/null
 
 fuzzers=(IniFileFuzzer IntegerTextFuzzer EditionIdFuzzer LogTrimFuzzer Rle8Fuzzer)
 bin=build/fuzz/fuzzers

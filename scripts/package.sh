@@ -12,14 +12,14 @@
 # The same commit gives the same bytes wherever and whenever it is built: the executables carry no
 # link time stamp and no build path, the Data.ini files' noise digits follow from the commit's time
 # (SOURCE_DATE_EPOCH), and every zip entry gets that time, a fixed order and fixed attributes. PRIVACY_COMMIT and SOURCE_DATE_EPOCH name the commit and its
-# time where this tree is no git checkout. JOBS sets the build's parallel jobs (default 2).
+# time where this tree is no git checkout. JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 export LC_ALL=C TZ=UTC   # zip stores local times, and the order of names must not depend on a locale
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 scripts/setup-debian.sh
-jobs=${JOBS:-2}
+jobs=${JOBS:-$(nproc)}
 tool_tree=build/package-tool
 win32_tree=build/package-win32
 packages=$(mkdir -p "${1:-build/packages}" && cd "${1:-build/packages}" && pwd)

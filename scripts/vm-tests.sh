@@ -1,36 +1,31 @@
 #!/usr/bin/env bash
-# The 32-bit program users get, under wine32 in the VM of scripts/vm.sh: the in-process tests of
-# build/win32, the end-to-end, hostile-input and several-copies suites, and the release packages'
-# own programs, in one boot. Results (each suite's log, captures, the console) in build/vm/results.
-# The first run on a new image boots the guest's Wine prefixes and keeps them beside the image
-# (build/vm/image/prefixes.tar.gz); later runs start with them.
-# Usage: scripts/vm-tests.sh [PACKAGES_FOLDER [SUITE...]]   (default build/packages-signed, every suite)
-# VM_TREE: the build tree whose programs run (default build/win32); VM_OUT: the results folder
-# (default build/vm/results); VM_TIMEOUT: seconds before the VM is ended (default 1500).
-# Expects build/win32 built and the packages made (scripts/test.sh does both first).
+# The 32-bit suites, or the smoke job, in the emulated VM of scripts/vm.sh: where this kernel runs
+# no 32-bit code, and on request (scripts/test.sh vm-smoke, WIN32_SUITES_IN=vm). Results (the job's
+# log, ctest.log, window captures, the console) land in build/vm/results (VM_OUT).
+#
+#   scripts/vm-tests.sh suites [CTEST_ARGUMENT...]   every Wine entry of build/win32's CTest list,
+#                                                   as tests/root32/suites.sh runs them natively
+#   scripts/vm-tests.sh smoke                       tests/root32/vm_smoke.sh: the PE32's window
+#
+# VM_TIMEOUT: seconds before the VM is ended (default 2400 for the suites, 900 for the smoke job).
+# Expects build/win32 built, and for the suites the signed packages (scripts/test.sh makes both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tree=${VM_TREE:-build/win32}
-packages=${1:-build/packages-signed}
-files=(
-  scripts/wine-session.sh tests/e2e tests/concurrency/concurrent_log.sh packaging/test_packages.sh
-  tools/EditionTool/test_edition_tool.sh CMakeLists.txt "$packages"
-  $tree/PrivacySwitch.exe $tree/tools/EditionTool.exe
-  $tree/tests/core_tests.exe $tree/tests/ui_tests.exe $tree/tests/dll_search_tests.exe $tree/tests/planted_trace.dll
-  $tree/tests/LogWriter.exe $tree/tests/HoldFile.exe
-)
-for file in "${files[@]}"; do
-  [[ -e $file ]] || { echo "vm-tests: $file is missing: build the win32 preset and scripts/package.sh first" >&2; exit 1; }
-done
-# The guest's Wine prefixes, booted by the first run on this image and kept beside it.
-kept=build/vm/image/prefixes.tar.gz
-[[ -f $kept ]] && files+=("$kept")
 out=${VM_OUT:-build/vm/results}
-code=0
-scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-1500}" tests/vm/suites32.sh "${files[@]}" -- "$packages" "$tree" "${@:2}" ||
-  code=$?
-if [[ ! -f $kept && -f $out/prefixes.tar.gz && -d build/vm/image ]]; then
-  mv "$out/prefixes.tar.gz" "$kept"
-  echo "vm-tests: the guest's Wine prefixes are kept in $kept"
-fi
-exit "$code"
+job=${1:-suites}
+shift || true
+case $job in
+  suites)
+    files=(scripts tests packaging tools/EditionTool/test_edition_tool.sh CMakeLists.txt build/packages-signed)
+    # The build tree's CTest files and the programs they run, at their places in the tree.
+    while IFS= read -r file; do files+=("$file"); done < <(find build/win32 \
+      \( -name CMakeFiles -o -name wineprefix \) -prune -o \( -name CTestTestfile.cmake -o -name '*.exe' -o -name '*.dll' \) -print)
+    exec scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-2400}" tests/root32/suites.sh "${files[@]}" -- \
+      /job/out 5 "$@"
+    ;;
+  smoke)
+    exec scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-900}" tests/root32/vm_smoke.sh \
+      scripts/wine-session.sh build/win32/PrivacySwitch.exe -- /job/out
+    ;;
+  *) echo "usage: $0 suites [CTEST_ARGUMENT...] | smoke" >&2; exit 64 ;;
+esac

@@ -1,31 +1,27 @@
 #!/usr/bin/env bash
-# A 32-bit-capable Linux virtual machine for the tests of the PE32 build: this machine's kernel runs
-# no 32-bit code, so wine32 runs in a qemu guest (software emulation) of Debian with wine32.
+# The emulated 32-bit-capable VM: where this machine's kernel runs no 32-bit code (scripts/root32.sh
+# probe), wine32 runs in a qemu guest (software emulation) that boots the 32-bit root of
+# scripts/root32.sh with Debian's kernel.
 #
-#   scripts/vm.sh image                        builds the image under build/vm/ when it is missing or
-#                                              its package list changed
+#   scripts/vm.sh image                        makes the root, the kernel and the initramfs under
+#                                              build/vm/ when missing or changed
 #   scripts/vm.sh run [options] SCRIPT [PATH...] [-- ARGUMENT...]
-#       boots the image, runs SCRIPT (bash) with the ARGUMENTs inside in /job, with each PATH (a file
-#       or folder of the repository) at the same relative path under /job, and brings back its exit
-#       code, its output and what it left in /job/out (logs, window captures) into the results folder.
+#       boots the image and runs SCRIPT (bash) with the ARGUMENTs in the repository's folder, at its
+#       path on this machine, with each PATH (a file or folder of the repository) in it; brings back
+#       its exit code, its output and what it left in /job/out (logs, window captures) into the
+#       results folder. The job finds that folder as /job/out.
 #       --out DIR      results folder (default build/vm/results; emptied first)
 #       --timeout S    seconds before the VM is ended (default 1800); a time-out fails with exit 124
 #
-# The image is a root file system that the kernel takes as its initramfs (an uncompressed newc cpio,
-# which the emulated kernel unpacks in seconds; a compressed one takes minutes). Each run appends a
+# The initramfs is the root file system as an uncompressed newc cpio (which the emulated kernel
+# unpacks in seconds; a compressed one takes minutes), made from the root as scripts/root32.sh made
+# it: what native runs left in it (Wine prefixes, temporary files) stays out. Each run appends a
 # second small cpio with /init and the job. The guest's console (ttyS0) goes to console.log as it
 # runs; the results come back as base64 over a second serial port (ttyS1).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vm=$root/build/vm
-
-# What the guest has: wine32 with the tools the end-to-end scripts use. Recommends stay out.
-guest_packages=(
-  wine32:i386 libwine:i386
-  xvfb xdotool x11-utils x11-apps
-  busybox-static passwd python3 unzip procps
-)
 guest_memory=6144
 # TCG with one host thread per virtual CPU; qemu64, since Wine's 32-bit code met a kernel oops at
 # an iret under TCG with -cpu max.
@@ -38,40 +34,34 @@ kernel_package() {
   apt-cache show --no-all-versions linux-image-amd64 | sed -n 's/^Depends: \(linux-image-[^ ,]*\).*/\1/p' | head -n 1
 }
 
-# What the cached image is made of: when this changes, the image is made anew. (The guest's /init
-# is written at every run, so a change there costs nothing.) Raise the layout number when
-# build_image changes what it makes.
+# What the cached image is made of: when this changes, it is made anew. (The guest's /init is
+# written at every run, so a change there costs nothing.) Raise the layout number when build_image
+# changes what it makes.
 image_recipe() {
-  printf '%s\n' "layout: 3" "packages: ${guest_packages[*]}" "kernel: $(kernel_package)"
+  printf '%s\n' "layout: 5" "root: $(cat "$root/build/root32/recipe")" "kernel: $(kernel_package)"
 }
 
 build_image() {
-  local recipe=$1 kernel sources=() stage=$vm/rootfs new=$vm/image.new
+  local recipe=$1 kernel new=$vm/image.new root32
   kernel=$(kernel_package)
   [[ -n $kernel ]] || { say "no linux-image-amd64 in the package lists (apt-get update?)"; return 1; }
-  rm -rf "$new" "$stage" "$vm/kernel"
+  rm -rf "$new" "$vm/kernel"
   mkdir -p "$vm/kernel" "$new"
   say "kernel $kernel"
   (cd "$vm/kernel" && apt-get download -q -o APT::Sandbox::User=root "$kernel" >/dev/null && dpkg-deb -x ./*.deb unpacked)
   cp "$vm/kernel"/unpacked/boot/vmlinuz-* "$new/vmlinuz"
-  # The host's own sources (its mirror, updates and security), so the guest's Wine matches the host's.
-  [[ -f /etc/apt/sources.list.d/debian.sources ]] && sources=(/etc/apt/sources.list.d/debian.sources)
-  say "root file system: ${guest_packages[*]}"
-  mmdebstrap --mode=root --variant=apt --architectures=amd64,i386 --include="$(IFS=,; echo "${guest_packages[*]}")" \
-    --dpkgopt=force-unsafe-io \
-    --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
-    --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
-    --customize-hook='rm -rf "$1"/var/lib/apt/lists/* "$1"/var/cache/apt/*' \
-    bookworm "$stage" "${sources[@]}" </dev/null >"$vm/mmdebstrap.log" 2>&1 ||
-    { tail -n 20 "$vm/mmdebstrap.log" >&2; say "mmdebstrap failed (log: $vm/mmdebstrap.log)"; return 1; }
-  (cd "$stage" && find . -print0 | LC_ALL=C sort -z | cpio --null --quiet -o -H newc) >"$new/rootfs.cpio"
+  root32=$("$root/scripts/root32.sh" path)
+  # The root as made: no Wine prefix, temporary file or mount point of a native run.
+  (cd "$root32" && find . \( -path './tmp/*' -o -path './root/*' -o -path './home/*/wineprefix-*' -o -path ".${root}/*" \) \
+      -prune -o -print0 | LC_ALL=C sort -z | cpio --null --quiet -o -H newc) >"$new/rootfs.cpio"
   printf '%s' "$recipe" >"$new/recipe"
-  rm -rf "$stage" "$vm/kernel" "$vm/image"
+  rm -rf "$vm/kernel" "$vm/image"
   mv "$new" "$vm/image"
   say "image: $(du -sh "$vm/image/rootfs.cpio" | cut -f1) root file system"
 }
 
 ensure_image() {
+  "$root/scripts/root32.sh" image
   local recipe
   recipe=$(image_recipe)
   if [[ -f $vm/image/rootfs.cpio && -f $vm/image/vmlinuz && "$(cat "$vm/image/recipe" 2>/dev/null)" == "$recipe" ]]; then
@@ -106,9 +96,9 @@ exec </dev/null >/dev/ttyS0 2>&1
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb
 echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs"
 mkdir -p /job/out
-cd /job
+cd "$(cat /job/repository)"
 mapfile -t arguments </job/arguments
-bash ./job.sh "${arguments[@]}" 2>&1 | tee /job/out/job.log
+bash /job/job.sh "${arguments[@]}" 2>&1 | tee /job/out/job.log
 code=${PIPESTATUS[0]}
 echo "guest: job ended with exit code $code after $(cut -d' ' -f1 /proc/uptime) s"
 $b stty -F /dev/ttyS1 raw -echo
@@ -143,10 +133,12 @@ run_job() {
   while [[ $# -gt 0 && $1 != -- ]]; do paths+=("$1"); shift; done
   [[ ${1:-} == -- ]] && shift
   printf '%s\n' "$@" >"$work/stage/job/arguments"
+  printf '%s\n' "$root" >"$work/stage/job/repository"
+  mkdir -p "$work/stage$root"
   for path in "${paths[@]}"; do
     [[ -e $root/$path ]] || { say "no $path to hand to the guest"; return 1; }
-    mkdir -p "$work/stage/job/$(dirname "$path")"
-    cp -a "$root/$path" "$work/stage/job/$path"
+    mkdir -p "$work/stage$root/$(dirname "$path")"
+    cp -a "$root/$path" "$work/stage$root/$path"
   done
   (cd "$work/stage" && find . -print0 | LC_ALL=C sort -z | cpio --null --quiet -o -H newc) >"$work/job.cpio"
   cat "$vm/image/rootfs.cpio" "$work/job.cpio" >"$work/initrd"

@@ -1,5 +1,7 @@
 #include "ProgramFixture.h"
 
+#include <regex>
+
 #include "base/Lines.h"
 #include "identity/ProductIdentity.h"
 #include "log/RunLog.h"
@@ -35,4 +37,9 @@ std::vector<std::string> ProgramFixture::LogMessages(const std::string& name) co
         messages.push_back(gap == std::string::npos ? "<malformed: " + line + ">" : line.substr(gap + 4));
     }
     return messages;
+}
+
+bool FullyMatchesPattern(const std::string& text, const std::string& pattern)
+{
+    return std::regex_match(text, std::regex(pattern));
 }

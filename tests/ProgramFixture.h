@@ -31,12 +31,13 @@ private:
     TempFolder folder_;
 };
 
-#include <regex>
-
 // ECMAScript regular expressions on every platform (GoogleTest's own are reduced on Windows).
+// Compiled once, in ProgramFixture.cpp: <regex> in every test file costs seconds of compile each.
+bool FullyMatchesPattern(const std::string& text, const std::string& pattern);
+
 MATCHER_P(FullyMatches, pattern, std::string("fully matches ") + pattern)
 {
-    return std::regex_match(std::string(arg), std::regex(pattern));
+    return FullyMatchesPattern(std::string(arg), pattern);
 }
 
 // A file error's message for path: the operation, the quoted path, the system's reason.

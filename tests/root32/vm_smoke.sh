@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The emulated VM's smoke job (scripts/test.sh vm-smoke): the PE32 under wine32 shows its main
+# window and logs "FormShow"; its About tile opens the About dialog. Both windows are captured into
+# OUT, with the run log. Runs in the repository's folder inside the VM, like tests/root32/suites.sh.
+# Usage: tests/root32/vm_smoke.sh OUT
+set -uo pipefail
+out=$1
+mkdir -p "$out"
+export EVIDENCE_DIR=$out
+# The processor is emulated: every wait may take several times as long as on the build machine.
+export SESSION_TIME_SCALE=5
+source scripts/wine-session.sh
+
+start=$SECONDS
+wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
+echo "vm-smoke: Wine session in $((SECONDS - start)) s"
+folder=$SESSION_TMP/look
+mkdir "$folder"
+cp build/win32/PrivacySwitch.exe "$folder/"
+start_program "$folder"
+window=$(wait_window Vantrel) || exit 1
+wait_log "$folder" FormShow || exit 1
+capture_window "$window" "$out/main.xwd"
+window_frame "$window" 641 529 >/dev/null || exit 1
+click_at "$window" 576 64
+about=$(wait_window About) || exit 1
+capture_window "$about" "$out/about.xwd"
+close_window "$about" && close_window "$window" || exit 1
+wait_exit "$PROGRAM_PID"
+cp "$folder/record.log" "$out/record.log"
+grep -E 'Memory|OS Version' "$folder/record.log" | tr -d '\r'
+[[ $EXIT_CODE == 0 ]] || { echo "vm-smoke: the program ended with exit code $EXIT_CODE"; exit 1; }
+echo "vm-smoke: the PE32 showed its window, logged FormShow, opened About and ended with 0"
