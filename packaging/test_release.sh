@@ -3,8 +3,8 @@
 #
 # Usage: packaging/test_release.sh SIGNED_FOLDER
 #   1. scripts/package.sh makes the unsigned packages in build/packages; SHA256SUMS must check them.
-#   2. A copy of the source tree in another folder makes them again, later: every zip must be the same
-#      bytes.
+#   2. A copy of the source tree in another folder makes them again, in build trees of its own and
+#      beside the first build: every zip must be the same bytes.
 #   3. Both trees sign with a throw-away self-signed certificate made here (one gets its password by
 #      variable, the other by file): each signature verifies, the two signed programs are the same
 #      bytes once their signatures are removed, the signed program passes the executable checks, and
@@ -21,7 +21,9 @@ objdump32=i686-w64-mingw32-objdump
 objdump64=x86_64-w64-mingw32-objdump
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+copy_build=
+# The copy's build runs beside this script's: it goes first when this one ends early.
+trap '[[ -n $copy_build ]] && kill "$copy_build" 2>/dev/null && wait "$copy_build"; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -41,6 +43,16 @@ git diff --quiet HEAD || PRIVACY_COMMIT+=" with changes not yet committed"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export PRIVACY_COMMIT SOURCE_DATE_EPOCH
 unset PRIVACY_SIGN_PKCS12 PRIVACY_SIGN_PASSWORD PRIVACY_SIGN_PASSWORD_FILE PRIVACY_SIGN_TIMESTAMP_URL
+
+# The second build, from a copy of the source tree in another folder, with build trees of its own:
+# it runs beside the first, so that the two compare without costing twice the time.
+copy=$work/elsewhere/privacy-switch
+mkdir -p "$copy"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+  xargs -0 cp --parents -t "$copy"
+"$copy/scripts/package.sh" >"$work/package-b.out" 2>&1 &
+copy_build=$!
 
 # --- 1. The unsigned packages and their checksums ------------------------------------------------
 packages=$root/build/packages
@@ -65,14 +77,9 @@ version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' CMakeList
 unzip -p "$packages/${zips[0]}" ReadMe.txt | tr -d '\r' | grep -qxF "  Version $version, built from commit $PRIVACY_COMMIT" ||
   fail "ReadMe.txt does not name the commit $PRIVACY_COMMIT"
 
-# --- 2. The same packages from another folder, at another time ------------------------------------
-copy=$work/elsewhere/privacy-switch
-mkdir -p "$copy"
-git ls-files -z --cached --others --exclude-standard |
-  while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
-  xargs -0 cp --parents -t "$copy"
-"$copy/scripts/package.sh" >"$work/package-b.out" 2>&1 ||
-  die "the second build failed: $(tail -n 20 "$work/package-b.out")"
+# --- 2. The same packages from another folder, built by other processes ----------------------------
+wait "$copy_build" || { copy_build=; die "the second build failed: $(tail -n 20 "$work/package-b.out")"; }
+copy_build=
 cmp -s "$packages/SHA256SUMS" "$copy/build/packages/SHA256SUMS" || fail "SHA256SUMS differs between the two builds"
 for zip in "${zips[@]}"; do
   cmp -s "$packages/$zip" "$copy/build/packages/$zip" && continue
@@ -94,10 +101,13 @@ openssl pkcs12 -export -inkey "$cert/key.pem" -in "$cert/cert.pem" -out "$cert/s
 printf '%s\n' "$password" >"$cert/password"
 
 mkdir -p "$signed_out"
+PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD_FILE=$cert/password \
+  "$copy/scripts/package.sh" "$work/signed-b" >"$work/signed-b.out" 2>&1 &
+copy_build=$!
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password \
   scripts/package.sh "$signed_out" >"$work/signed-a.out" 2>&1 || die "signed packages failed: $(tail -n 20 "$work/signed-a.out")"
-PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD_FILE=$cert/password \
-  "$copy/scripts/package.sh" "$work/signed-b" >"$work/signed-b.out" 2>&1 || die "signed packages from the copy failed: $(tail -n 20 "$work/signed-b.out")"
+wait "$copy_build" || { copy_build=; die "signed packages from the copy failed: $(tail -n 20 "$work/signed-b.out")"; }
+copy_build=
 grep -q unsigned "$work/signed-a.out" "$work/signed-b.out" && fail "a signed build says it is unsigned"
 (cd "$signed_out" && sha256sum --check --strict --quiet SHA256SUMS) || fail "sha256sum -c fails on the signed packages"
 
