@@ -70,7 +70,10 @@ void WriteLog(const std::string& message)
     const uint64_t sizeBefore = file.Size();
     // A full disk can take part of the line: it is cut off, or the next line would be glued to it.
     runlog::AppendWhole(file, sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
-    if (sizeBefore > runlog::LogSizeLimit) runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
+    if (sizeBefore > runlog::LogSizeLimit) {
+        if (State().beforeTrim) State().beforeTrim();
+        runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
+    }
 }
 
 void runlog::WriteLogOrReport(const std::string& message)
