@@ -11,9 +11,10 @@
 namespace platform {
 
 // The turns on one file, kept as long as this object lives (it holds no handle to the file itself).
-// Windows: a named mutex in the session's namespace, named after the file's full path as the file
-// system compares it. Elsewhere: an flock on the file's folder, which serves the program's one
-// shared file per folder as well. When the system gives none, every turn is taken at once.
+// Windows: a word shared by the copies in a small named section of the session's namespace, named
+// after the file's full path as the file system compares it. Elsewhere: an flock on the file's
+// folder, which serves the program's one shared file per folder as well. When the system gives
+// none, every turn is taken at once.
 class FileTurns {
 public:
     explicit FileTurns(const Utf8Path& path);
@@ -28,7 +29,8 @@ public:
 private:
     friend class FileTurn;
     Utf8Path path_;
-    intptr_t handle_;  // the mutex's HANDLE on Windows, the folder's descriptor elsewhere; -1 for none
+    intptr_t handle_;          // the section's HANDLE on Windows, the folder's descriptor elsewhere; -1 for none
+    void* shared_ = nullptr;  // Windows: the section's view, the copies' shared word
     void Close();
 };
 
@@ -47,7 +49,7 @@ public:
     bool Taken() const { return taken_; }
 
 private:
-    intptr_t held_ = -1;  // the handle given back at the end; -1 when nothing is held
+    const FileTurns* held_ = nullptr;  // the turns whose turn is given back at the end
     bool taken_ = false;
 };
 

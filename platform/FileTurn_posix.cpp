@@ -30,7 +30,10 @@ FileTurns::FileTurns(const Utf8Path& path)
     // A folder that cannot be opened holds no file either: no turns then (-1).
 }
 
-FileTurns::FileTurns(FileTurns&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) { other.handle_ = -1; }
+FileTurns::FileTurns(FileTurns&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_)
+{
+    other.handle_ = -1;
+}
 
 FileTurns& FileTurns::operator=(FileTurns&& other) noexcept
 {
@@ -62,7 +65,7 @@ FileTurn::FileTurn(const FileTurns& turns, uint32_t waitMilliseconds)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
-            held_ = turns.handle_;
+            held_ = &turns;
             taken_ = true;
             return;
         }
@@ -73,7 +76,7 @@ FileTurn::FileTurn(const FileTurns& turns, uint32_t waitMilliseconds)
 
 FileTurn::~FileTurn()
 {
-    if (held_ != -1) flock(static_cast<int>(held_), LOCK_UN);
+    if (held_) flock(static_cast<int>(held_->handle_), LOCK_UN);
 }
 
 }  // namespace platform
