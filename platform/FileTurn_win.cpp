@@ -78,7 +78,8 @@ FileTurns::FileTurns(const Utf8Path& path) : path_(path), handle_(-1)
     // Made zero (a free turn) by the first copy. Its handle is kept with the view: Wine forgets a
     // section's name when its last handle closes, views or not. A name another program took for
     // another kind of object gives no section: no turns then.
-    HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), SectionName(path).c_str());
+    HANDLE section =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), SectionName(path).c_str());
     if (!section) return;
     shared_ = MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(LONG));
     if (!shared_) {
