@@ -7,6 +7,7 @@
 #include "platform/AppFolder.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "platform/FileTurn.h"
 #include "platform/TextEncoding.h"
 
 using runlog::RunLogState;
@@ -30,6 +31,19 @@ const platform::LocaleSettings& Locale()
 // The log lies beside the executable. AppFolder holds exactly that once the entry has set it; a
 // test that runs the program's steps in a folder of its own sets AppFolder to that folder.
 std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) + State().fileName; }
+
+// A copy's turn is one line: an open, an append and a close, or a trim of a 10 MB log, which take
+// milliseconds even on a slow machine. The wait for it is generous for a busy machine, a slow disk or
+// a network folder, and bounded all the same: a copy stopped in a debugger must not freeze every
+// other copy's window for ever.
+constexpr uint32_t kTurnWaitMilliseconds = 30'000;
+
+const platform::FileTurns& TurnsOn(const std::string& path)
+{
+    auto& turns = State().turns;
+    if (!turns || turns->Path() != path) turns.emplace(path);
+    return *turns;
+}
 
 bool FitsPathLimit(const std::string& path) { return platform::Utf16Length(path) <= platform::kMaxPathLength; }
 
@@ -63,14 +77,22 @@ void WriteLog(const std::string& message)
     // A longer path would reach the file only on some systems, under a name the user cannot open.
     if (!FitsPathLimit(path))
         throw platform::FileError(platform::FileOperation::Open, path, platform::PathTooLongErrorCode());
+    // Copies take turns on the log, from its open to its close. Without a turn (the wait ran out) the
+    // line goes on and meets the file as it is.
+    RunLogState& state = State();
+    const platform::FileTurn turn(TurnsOn(path), state.turnWaitRanOut ? 0 : kTurnWaitMilliseconds);
+    state.turnWaitRanOut = !turn.Taken();
     // Once a line of this run has failed, the next ones do not wait out a holder again: a log held
     // by another program would otherwise cost a second per line before the window shows.
-    const auto wait = State().failureReported ? platform::SharingWait::None : platform::SharingWait::UpToASecond;
+    const auto wait = state.failureReported ? platform::SharingWait::None : platform::SharingWait::UpToASecond;
     platform::File file = OpenCreatingIfMissing(path, wait);
     const uint64_t sizeBefore = file.Size();
     // A full disk can take part of the line: it is cut off, or the next line would be glued to it.
     runlog::AppendWhole(file, sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");
-    if (sizeBefore > runlog::LogSizeLimit) runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
+    if (sizeBefore > runlog::LogSizeLimit) {
+        if (state.beforeTrim) state.beforeTrim();
+        runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
+    }
 }
 
 void runlog::WriteLogOrReport(const std::string& message)

@@ -11,7 +11,9 @@ void OpenLog(const std::string& fileName);
 
 // Appends one line and, when the file was over the limit before it, trims it. The size check, the
 // append and the trim happen under one open that lets other programs read the file but not write it,
-// so no other copy's line can fall between the trim's read and its rewrite. Raises platform::FileError.
+// so no other copy's line can fall between the trim's read and its rewrite; and in one turn among
+// the program's running copies, so that a copy waits for another copy's line or trim however long
+// it takes, up to a generous bound. Raises platform::FileError.
 void WriteLog(const std::string& message);
 
 namespace runlog {

@@ -103,13 +103,19 @@ hostile_cases() {
   fresh; mkdir "$FOLDER/record.log"; write_data_ini "$FOLDER" 51001002
   hostile "a folder where the log should be" Orlith "^Cannot (open|create) file \".*record\\.log\"\\. .+"
 
-  fresh; write_data_ini "$FOLDER" 51001001
-  "$WINE" "$HOLD" "$FOLDER/Data.ini" 60 >/dev/null 2>&1 &
-  local holder=$!
-  for _ in $(seq 300); do [[ -e $FOLDER/Data.ini.held ]] && break; sleep 0.1; done
-  [[ -e $FOLDER/Data.ini.held ]] || fail "HoldFile did not open Data.ini within 30 s"
-  hostile "Data.ini held open by another program" Vantrel "^Cannot open file \".*Data\\.ini\"\\. .+"
-  kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+  # A settings file and the log, each held open by another program that shares nothing: the start
+  # waits a moment for it, then goes on and says so once.
+  local held_case held caption holder
+  for held_case in Data.ini:Vantrel record.log:Quenlar; do
+    held=${held_case%%:*} caption=${held_case#*:}
+    fresh; write_data_ini "$FOLDER" 51001001; printf 'earlier\r\n' >"$FOLDER/record.log"
+    "$WINE" "$HOLD" "$FOLDER/$held" 60 >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 300); do [[ -e $FOLDER/$held.held ]] && break; sleep 0.1; done
+    [[ -e $FOLDER/$held.held ]] || fail "HoldFile did not open $held within 30 s"
+    hostile "$held held open by another program" "$caption" "^Cannot open file \".*${held//./\\.}\"\\. .+"
+    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+  done
 
   # A folder whose Debug.ini has a path of exactly 259 characters, the system's limit, as Wine
   # spells it (Z: and the Unix path): the cycle saves it and Data.ini, and runs as the edition it

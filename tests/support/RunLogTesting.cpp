@@ -1,4 +1,4 @@
-// LogFileName and ResetRunLogState over the run log's own state.
+// LogFileName, ResetRunLogState and the trim's hook over the run log's own state.
 #include "tests/support/RunLogTesting.h"
 
 #include "log/RunLogState.h"
@@ -6,3 +6,5 @@
 const std::string& LogFileName() { return runlog::State().fileName; }
 
 void ResetRunLogState() { runlog::State() = runlog::RunLogState{}; }
+
+void SetBeforeTrimHook(std::function<void()> hook) { runlog::State().beforeTrim = std::move(hook); }

@@ -1,6 +1,7 @@
 // What the tests see of the run log's state, for running several starts in one process.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The log's file name as set by OpenLog or defaulted by WriteLog ("log.log"); empty before either.
@@ -8,3 +9,6 @@ const std::string& LogFileName();
 
 // Puts the log back into its state at process start.
 void ResetRunLogState();
+
+// Runs hook before each trim, while this process holds the log: a trim made slow.
+void SetBeforeTrimHook(std::function<void()> hook);

@@ -1,0 +1,56 @@
+// Turns on a file among the program's running copies: while one copy holds its turn, every other
+// copy that asks for one waits, so that a copy's open, change and close of the file never meet
+// another copy's. Programs that are not copies of this one know nothing of the turns; their hold on
+// a file still shows as a sharing violation when the file is opened.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/TextEncoding.h"
+
+namespace platform {
+
+// The turns on one file, kept as long as this object lives (it holds no handle to the file itself).
+// Windows: a word shared by the copies in a small named section of the session's namespace, named
+// after the file's full path as the file system compares it. Elsewhere: an flock on the file's
+// folder, which serves the program's one shared file per folder as well. When the system gives
+// none, every turn is taken at once.
+class FileTurns {
+public:
+    explicit FileTurns(const Utf8Path& path);
+    FileTurns(FileTurns&& other) noexcept;
+    FileTurns& operator=(FileTurns&& other) noexcept;
+    FileTurns(const FileTurns&) = delete;
+    FileTurns& operator=(const FileTurns&) = delete;
+    ~FileTurns();
+
+    const Utf8Path& Path() const { return path_; }
+
+private:
+    friend class FileTurn;
+    Utf8Path path_;
+    intptr_t handle_;         // the section's HANDLE on Windows, the folder's descriptor elsewhere; -1 for none
+    void* shared_ = nullptr;  // Windows: the section's view, the copies' shared word
+    void Close();
+};
+
+// One turn, held from construction to destruction. Waits at most waitMilliseconds for the copy in
+// its turn; past that the caller goes on without a turn (Taken() is false). A copy that ended while
+// in its turn gives its turn up with its end: the next copy takes it and finds the file as that copy
+// left it.
+class FileTurn {
+public:
+    FileTurn(const FileTurns& turns, uint32_t waitMilliseconds);
+    FileTurn(const FileTurn&) = delete;
+    FileTurn& operator=(const FileTurn&) = delete;
+    ~FileTurn();
+
+    // False when the wait ran out, or the system failed the wait; true when no turns exist at all.
+    bool Taken() const { return taken_; }
+
+private:
+    const FileTurns* held_ = nullptr;  // the turns whose turn is given back at the end
+    bool taken_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+// The copies' turns on a file, natively: each FileTurns stands for a copy of its own. (On Windows a
+// turn belongs to a process, so one process cannot stand for two copies there: the log-turn script
+// runs the copies as processes.)
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+
+#include <optional>
+
+#include "TempFolder.h"
+#include "platform/FileTurn.h"
+
+namespace {
+
+// Short, since every case below that waits is one that must give up; a turn due is taken at once.
+constexpr uint32_t kShortWait = 200;
+
+}  // namespace
+
+TEST(FileTurn, ACopyInItsTurnIsWaitedForUntilItGivesTheTurnBack)
+{
+    TempFolder folder;
+    const platform::FileTurns holder(folder.File("record.log")), waiter(folder.File("record.log"));
+    std::optional<platform::FileTurn> held(std::in_place, holder, 0);
+    ASSERT_TRUE(held->Taken());
+    EXPECT_FALSE(platform::FileTurn(waiter, kShortWait).Taken()) << "the wait ends without the turn";
+    held.reset();
+    EXPECT_TRUE(platform::FileTurn(waiter, 0).Taken());
+    EXPECT_TRUE(platform::FileTurn(holder, 0).Taken()) << "a turn given back is free for anyone";
+}
+
+TEST(FileTurn, OnlyTheSameFilesTurnIsWaitedFor)
+{
+    TempFolder one, other;
+    const platform::FileTurns holder(one.File("record.log"));
+    const platform::FileTurn held(holder, 0);
+    ASSERT_TRUE(held.Taken());
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a log in another folder", other.File("record.log")},
+        {"a folder that is not there: the line meets its own error", one.File("missing/record.log")},
+    };
+    for (const Case& c : cases) {
+        const platform::FileTurns turns(c.path);
+        EXPECT_TRUE(platform::FileTurn(turns, kShortWait).Taken()) << c.name;
+    }
+}
+
+#endif

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Copies of the program take turns on one run log: a copy whose trim is slow, or that is ended while
+# it holds the log, costs the other copies no line; a program that is not a copy and holds the log
+# still gives the error at once, while it holds it.
+# Usage: log_turns.sh WINE LogWriter.exe HoldFile.exe   (WINE: the loader, wine64 or wine32's wine)
+set -uo pipefail
+writer=$(realpath "$2") holder=$(realpath "$3")
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+wine_session "$1" "$(dirname "$writer")/../wineprefix" || exit 1
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# The pause stands for a slow disk: long enough that the other copies start and meet it.
+pause=$((5 * SESSION_TIME_SCALE))
+
+# case_folder: a fresh folder for one case, FOLDER.
+case_folder() { FOLDER=$(mktemp -d "$SESSION_TMP/turns.XXXXXX"); }
+
+# over_limit_log: FOLDER/record.log just over the size limit, of numbered old lines; OLD_LINES.
+over_limit_log() {
+  OLD_LINES=$(python3 - "$FOLDER/record.log" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as log:
+    size, n = 0, 0
+    while size <= 10_000_000:
+        line = b"old line %07d " % n + b"x" * 60 + b"\r\n"
+        log.write(line)
+        size += len(line)
+        n += 1
+print(n)
+PY
+)
+}
+
+# start_copy TAG COUNT [OPTION...]: a copy of the writer in the background; PID[TAG].
+declare -A PID
+start_copy() {
+  local tag=$1
+  shift
+  "$WINE" "$writer" "$(windows_path "$FOLDER")" "$tag" "$@" 2>"$FOLDER/$tag.err" &
+  PID[$tag]=$!
+}
+
+# wait_file FILE: waits until FILE exists; false after the time-out.
+wait_file() {
+  local deadline
+  deadline=$(session_deadline 60)
+  while ((SECONDS < deadline)); do
+    [[ -e $1 ]] && return 0
+    sleep 0.1
+  done
+  fail "no $(basename "$1") within $((60 * SESSION_TIME_SCALE)) s"
+  return 1
+}
+
+# expect_copy_ok TAG: the copy ends, without an error.
+expect_copy_ok() {
+  wait_exit "${PID[$1]}" 120
+  [[ $EXIT_CODE == 0 ]] || fail "$CASE: copy $1 ended with $EXIT_CODE: $(cat "$FOLDER/$1.err")"
+}
+
+# expect_lines_in_order TAG COUNT: every line of the copy is in the log once, in the order written.
+expect_lines_in_order() {
+  local numbers expected
+  numbers=$(sed -n "s/^.*    $1 line \([0-9]*\)\r\$/\1/p" "$FOLDER/record.log" | tr '\n' ' ')
+  expected=$(seq -s ' ' 0 $(($2 - 1)))' '
+  [[ $numbers == "$expected" ]] ||
+    fail "$CASE: copy $1's lines are not 0 to $(($2 - 1)) once each in order: [$(cut -c1-60 <<<"$numbers")...]"
+}
+
+# expect_trimmed_in_order: the old lines the trim kept are the newest ones, in order, and the file
+# is CR LF lines throughout.
+expect_trimmed_in_order() {
+  local old i
+  mapfile -t old < <(sed -n 's/^old line \([0-9]*\) .*/\1/p' "$FOLDER/record.log")
+  ((${#old[@]} > 0 && ${#old[@]} < 2000)) || fail "$CASE: ${#old[@]} old lines kept"
+  for i in "${!old[@]}"; do
+    if ((10#${old[$i]} != OLD_LINES - ${#old[@]} + i)); then
+      fail "$CASE: old lines kept are not the newest in order (at $i: ${old[$i]})"
+      break
+    fi
+  done
+  if grep -qav $'\r$' "$FOLDER/record.log"; then fail "$CASE: a line does not end in CR LF"; fi
+}
+
+report() { echo "$CASE: $1"; }
+
+others=(a b c d e f g)
+
+# 1. One copy's trim takes a long time while it holds the log; the others wait their turns.
+CASE="slow trim"
+case_folder
+over_limit_log
+start_copy slow 1 --trim-pause="$pause"
+if wait_file "$FOLDER/slow.trimming"; then
+  for tag in "${others[@]}"; do start_copy "$tag" 50; done
+  for tag in "${others[@]}"; do expect_copy_ok "$tag"; done
+  expect_copy_ok slow
+  expect_lines_in_order slow 1
+  for tag in "${others[@]}"; do expect_lines_in_order "$tag" 50; done
+  expect_trimmed_in_order
+  report "${#others[@]} copies x 50 lines during a ${pause}-s trim, $(wc -l <"$FOLDER/record.log") lines now"
+fi
+
+# 2. A copy is ended while it holds the log (in its trim); the copies waiting for it go on.
+CASE="copy ended holding the log"
+case_folder
+over_limit_log
+start_copy ended 1 --trim-pause="$pause" --trim-hang
+if wait_file "$FOLDER/ended.trimming"; then
+  start_copy next 20
+  start_copy after 20
+  if wait_file "$FOLDER/next.started" && wait_file "$FOLDER/after.started" && wait_file "$FOLDER/ended.paused"; then
+    kill -KILL "${PID[ended]}"
+    wait "${PID[ended]}" 2>/dev/null
+    expect_copy_ok next
+    expect_copy_ok after
+    expect_lines_in_order ended 1
+    expect_lines_in_order next 20
+    expect_lines_in_order after 20
+    expect_trimmed_in_order
+    report "the ended copy's line and 2 x 20 after it, $(wc -l <"$FOLDER/record.log") lines now"
+  fi
+  kill -KILL "${PID[ended]}" 2>/dev/null
+fi
+
+# 3. Another program holds the log without sharing: the copy's line fails with the sharing
+#    violation while the file is still held, rather than waiting the holder out.
+CASE="log held by another program"
+case_folder
+printf 'earlier\r\n' >"$FOLDER/record.log"
+"$WINE" "$holder" "$(windows_path "$FOLDER/record.log")" $((20 * SESSION_TIME_SCALE)) >/dev/null 2>&1 &
+hold=$!
+if wait_file "$FOLDER/record.log.held"; then
+  start_copy held 1
+  wait_exit "${PID[held]}" 60
+  kill -0 "$hold" 2>/dev/null || fail "$CASE: the holder ended before the copy did"
+  [[ $EXIT_CODE == 1 ]] || fail "$CASE: the copy ended with $EXIT_CODE, not the error"
+  grep -q 'Cannot open file ".*record\.log"\. .\+' "$FOLDER/held.err" || fail "$CASE: the error was [$(cat "$FOLDER/held.err")]"
+  report "$(tr -d '\r' <"$FOLDER/held.err")"
+fi
+kill "$hold" 2>/dev/null
+wait "$hold" 2>/dev/null
+[[ $(cat "$FOLDER/record.log") == $'earlier\r' ]] || fail "$CASE: the held log changed"
+
+if ((failures)); then exit 1; fi
+echo "no line lost, every error where it is due"
