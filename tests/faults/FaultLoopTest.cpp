@@ -69,6 +69,12 @@ struct Outcome {
     bool completed = false;
 };
 
+// Which N of a fault loop one test runs: those with (N - 1) % count == index.
+struct Shard {
+    unsigned index;
+    unsigned count;
+};
+
 class FaultLoop : public ::testing::Test {
 protected:
     ~FaultLoop() override
@@ -135,8 +141,10 @@ protected:
         return {begin, begin + 10};
     }
 
-    // Runs the loop over N = 1 ... every operation of the fault-free start; returns how many N.
-    uint64_t Loop(const Scenario& scenario, const std::function<void(const Outcome&, const std::string&)>& checkLog)
+    // Runs the loop over N = 1 ... every operation of the fault-free start (those of the shard);
+    // returns how many operations the fault-free start has.
+    uint64_t Loop(const Scenario& scenario, const std::function<void(const Outcome&, const std::string&)>& checkLog,
+                  Shard shard = {0, 1})
     {
         const Outcome reference = Start(scenario, 0, 0);
         EXPECT_TRUE(reference.completed);
@@ -144,7 +152,7 @@ protected:
         const uint64_t total = operations_;
         const std::vector<std::string> referenceOutline = RunOutline(reference.logLines);
         const std::pair<size_t, size_t> block = SystemInfoBlock(referenceOutline);
-        for (uint64_t n = 1; n <= total; ++n) {
+        for (uint64_t n = 1 + shard.index; n <= total; n += shard.count) {
             const int error = kDiskErrors[n % 3];
             const Outcome outcome = Start(scenario, n, error);
             const std::string where = std::string(scenario.name) + ", operation " + std::to_string(n);
@@ -175,15 +183,16 @@ protected:
             EXPECT_TRUE(holdsAll) << where << ":\n" << outcome.log.substr(outcome.log.size() > 2000 ? outcome.log.size() - 2000 : 0);
             checkLog(outcome, where);
         }
-        std::cout << "[ fault loop ] " << scenario.name << ": " << total << " operations, N = 1 ... " << total
-                  << " tried" << std::endl;
+        std::cout << "[ fault loop ] " << scenario.name << ": " << total << " operations, N = " << 1 + shard.index
+                  << (shard.count > 1 ? ", " + std::to_string(1 + shard.index + shard.count) : std::string()) << " ... "
+                  << total << " tried" << std::endl;
         return total;
     }
 
     // Just over the limit: the start's first line trims the log to its newest 2,000 lines, and the
     // old lines that remain must be the old log's newest ones, each whole and in order: none torn,
     // none glued to the start's own lines.
-    void LoopOnALogOverTheLimit(const char* name, size_t width, bool loneBreaks)
+    void LoopOnALogOverTheLimit(const char* name, size_t width, bool loneBreaks, Shard shard)
     {
         const size_t lines = runlog::LogSizeLimit / (width + (loneBreaks ? 1 : 2)) + 2;
         const std::string oldLog = OldLog(lines, width, loneBreaks);
@@ -201,7 +210,7 @@ protected:
             }
             EXPECT_EQ(first + old.size(), oldLines.size()) << where << ": the newest old line";
             EXPECT_LE(outcome.logLines.size(), runlog::LogKeepLines + 30) << where << ": not trimmed";
-        });
+        }, shard);
         EXPECT_GT(tried, 20u);
     }
 
@@ -231,13 +240,22 @@ TEST_F(FaultLoop, StartWithTheEditionCycleOn)
     EXPECT_GT(tried, 20u);
 }
 
-TEST_F(FaultLoop, StartOnALogOverTheLimit) { LoopOnALogOverTheLimit("log over the limit", 200, false); }
+// Each start on a log over the limit writes and trims a 10 MB log: the loop runs in shards, each a
+// test of its own, so that they run side by side and none takes minutes on a slow machine.
+constexpr unsigned kOverTheLimitShards = 4;
+class FaultLoopOverTheLimit : public FaultLoop, public ::testing::WithParamInterface<unsigned> {
+protected:
+    Shard ThisShard() const { return {GetParam(), kOverTheLimitShards}; }
+};
+INSTANTIATE_TEST_SUITE_P(Shard, FaultLoopOverTheLimit, ::testing::Range(0u, kOverTheLimitShards));
+
+TEST_P(FaultLoopOverTheLimit, StartOnALogOverTheLimit) { LoopOnALogOverTheLimit("log over the limit", 200, false, ThisShard()); }
 
 // Long lines with lone breaks: the newest 2,000 lines make up more than half of the file and grow
 // when written with CR LF, so the trim first copies them to the file's end.
-TEST_F(FaultLoop, StartOnALogOverTheLimitWithLoneBreaks)
+TEST_P(FaultLoopOverTheLimit, StartOnALogOverTheLimitWithLoneBreaks)
 {
-    LoopOnALogOverTheLimit("log over the limit, long lines with lone breaks", 2600, true);
+    LoopOnALogOverTheLimit("log over the limit, long lines with lone breaks", 2600, true, ThisShard());
 }
 
 // A line of the system-information block that cannot be written ends the block: no line after
