@@ -139,15 +139,23 @@ finish() {
   fi
 }
 
+# The processor seconds (user and system) of a stage's waited-for processes, from `times`.
+processor_time() {
+  [[ -s $logs/$1.times ]] || return 0
+  sed -n 2p "$logs/$1.times" | awk '{ n = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); n += t[1] * 60 + t[2] }
+    printf "%d s", n }'
+}
+
 report() {
-  echo "== Stages (start after the run's start, wall time, verdict)"
+  echo "== Stages (start after the run's start, wall time, processor time, verdict)"
   local stage entry seconds
   for stage in "${order[@]}"; do
     [[ -n ${wanted[$stage]:-} ]] || continue
     if [[ -n ${took[$stage]:-} ]]; then
-      printf '%6d s %6d s  %-15s %s\n' $((started[$stage] - run_start)) "${took[$stage]}" "$stage" "${state[$stage]}"
+      printf '%6d s %6d s %6s  %-15s %s\n' $((started[$stage] - run_start)) "${took[$stage]}" "$(processor_time "$stage")" \
+        "$stage" "${state[$stage]}"
     else
-      printf '%6s   %6s    %-15s %s\n' - - "$stage" "${state[$stage]:-not started}"
+      printf '%6s   %6s   %6s    %-15s %s\n' - - - "$stage" "${state[$stage]:-not started}"
     fi
     # Where the time of a stage goes: its slowest CTest entries, each with its own time.
     local entries=() shown
@@ -155,15 +163,16 @@ report() {
       "$logs/$stage.log" 2>/dev/null | sort -rn)
     shown=0
     for entry in "${entries[@]}"; do
-      ((shown < 12)) || { printf '%27s and %d more entries\n' "" $((${#entries[@]} - shown)); break; }
+      ((shown < 12)) || { printf '%34s and %d more entries\n' "" $((${#entries[@]} - shown)); break; }
       seconds=${entry%% *}
-      printf '%25.1f s  %s\n' "$seconds" "${entry#* }"
+      printf '%32.1f s  %s\n' "$seconds" "${entry#* }"
       shown=$((shown + 1))
     done
     [[ $stage == win32-suites ]] && grep -h '^32-bit suites:\|^root32: Wine session' "$logs/$stage.log" 2>/dev/null |
-      sed 's/^/                    /'
+      sed 's/^/                           /'
   done
-  printf '%6s   %6d s  the whole run on %d cores\n' "" $((SECONDS - run_start)) "$jobs"
+  times >"$logs/run.times"
+  printf '%6s   %6d s %6s           the whole run on %d cores\n' "" $((SECONDS - run_start)) "$(processor_time run)" "$jobs"
 }
 
 end_running() {
@@ -181,7 +190,8 @@ while :; do
       state[$stage]=running
       started[$stage]=$SECONDS
       echo "== $stage: ${about[$stage]}"
-      run_stage "$stage" >"$logs/$stage.log" 2>&1 </dev/null &
+      # The processor time of the stage's processes (those it waited for) goes to STAGE.times.
+      { run_stage "$stage"; code=$?; times >"$logs/$stage.times"; exit "$code"; } >"$logs/$stage.log" 2>&1 </dev/null &
       pids[$stage]=$!
     done
     # The session last, once the background stages that can start have started.
