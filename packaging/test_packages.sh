@@ -3,9 +3,8 @@
 #
 # Usage: packaging/test_packages.sh PACKAGES_FOLDER WINE [PROGRAM_EXE]
 #   WINE: the loader. With PROGRAM_EXE, each start runs that build in place of the packaged
-#   program: on this machine, whose kernel runs no 32-bit code, the 64-bit build of the same
-#   sources under wine64. Without it each package's own 32-bit program starts (under wine32 in
-#   the VM of scripts/vm.sh).
+#   program: the 64-bit build of the same sources under wine64. Without it each package's own
+#   32-bit program starts (under wine32 in the 32-bit root of scripts/root32.sh).
 set -u
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -4,8 +4,8 @@
 # written to build/bench/results.md.
 #
 # Own build trees: build/bench-native (Release, no sanitizers), build/bench-win64 (with a Wine
-# prefix of its own), build/bench-win32 (the PE32 start-up, run under wine32 in the 32-bit VM of
-# scripts/vm.sh, and the program's size when build/win32 has no current PrivacySwitch.exe). The big
+# prefix of its own), build/bench-win32 (the PE32 start-up, run under wine32 in the 32-bit root of
+# scripts/root32.sh, and the program's size when build/win32 has no current PrivacySwitch.exe). The big
 # logs are made once under build/bench/ and deleted at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."

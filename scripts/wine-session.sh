@@ -4,7 +4,7 @@
 #   session_start                # the session's temporary folder and its end at exit (optional:
 #                                # wine_session starts it when a script has not)
 #   wine_session WINE PREFIX     # WINE: the loader (/usr/lib/wine/wine64 here, /usr/lib/wine/wine in
-#                                # the 32-bit VM); PREFIX: the build tree's Wine prefix
+#                                # the 32-bit root); PREFIX: the build tree's Wine prefix
 #
 # It gives a display (an Xvfb of its own when none answers), the prefix (booted when it has no
 # registry yet) and one persistent wine server for it, so that no start waits for a server to come
