@@ -162,6 +162,10 @@ void Form::Close()
 {
     if (modal_) {
         modalDone_ = true;
+        // A close sent by another program (WM_CLOSE, SC_CLOSE) is dispatched inside GetMessage, which
+        // then waits on for a posted message or input: this one wakes the modal wait to see it is
+        // done. Should the queue be full, the wait has messages enough to wake for.
+        PostMessageA(window_.Get(), WM_NULL, 0, 0);
     } else if (application_.MainForm() == this) {
         window_.Reset();
     } else {
