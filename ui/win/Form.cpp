@@ -25,9 +25,10 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;  // the fixed dialog frame: no i
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const platform::AnsiText& name)
 {
+    // Windows wants cbSize set before GetClassInfoEx as before RegisterClassEx (Wine ignores it).
     WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(instance, name.c_str(), &windowClass)) return;
     windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExA(instance, name.c_str(), &windowClass)) return;
     windowClass.style = CS_DBLCLKS;  // a double click's second press arrives as its own message
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
