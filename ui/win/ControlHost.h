@@ -116,7 +116,8 @@ private:
     void ClickControl(size_t control);
 
     void OnPaint();
-    void PaintInto(HDC dc, const RECT& area);
+    void OnPrintClient(HDC dc);
+    bool PaintInto(HDC dc, const RECT& area);
     void OnLeftButtonDown(POINT point);
     void OnLeftButtonDoubleClick();
     void OnLeftButtonUp(POINT point);
