@@ -151,6 +151,31 @@ TEST_F(MainWindowTest, TileBoundaries)
     }
 }
 
+// The control a press went down on keeps the pointer, as a captured mouse does: a release inside
+// its bounds clicks it, also where another control lies over it there; a release anywhere else, on
+// the control on top included, clicks nothing.
+TEST_F(MainWindowTest, ReleaseClicksThePressedControlWhereverItsBoundsReach)
+{
+    struct Case {
+        const char* what;
+        POINT press, release;
+        bool flips;
+    };
+    const Case cases[] = {
+        {"press on the work tile, release over \"Click here\"", {60, 30}, {30, 78}, true},
+        {"press on the work tile, release on its right column under the browser tile", {60, 30}, {128, 60}, true},
+        {"press on \"Click here\", release on the tile beside the label", {30, 78}, {60, 30}, false},
+        {"press on the work tile, release just past its right column", {60, 30}, {129, 60}, false},
+        {"press on the empty frame, release on the work tile", {300, 60}, {60, 30}, false},
+    };
+    formMain->Form().Show();
+    for (const Case& c : cases) {
+        const std::string before = Status();
+        PressAndRelease(MainWindow(), c.press, c.release);
+        EXPECT_EQ(Status() != before, c.flips) << c.what;
+    }
+}
+
 TEST_F(MainWindowTest, StatusLabelGrowsToTheRightFromItsLeftEdge)
 {
     formMain->Form().Show();

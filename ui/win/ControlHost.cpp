@@ -254,12 +254,14 @@ void ControlHost::OnLeftButtonDoubleClick()
     SetCapture(window_);
 }
 
+// The pressed control keeps the pointer, as a captured mouse does: a release anywhere inside its
+// bounds clicks it, also where another control lies over it there.
 void ControlHost::OnLeftButtonUp(POINT point)
 {
     const size_t target = pressed_;
     SetPressed(kNone);
     if (GetCapture() == window_) ReleaseCapture();
-    if (target != kNone && ControlAt(point) == target) ClickControl(target);
+    if (target != kNone && PtInRect(&BoundsOf(target), point)) ClickControl(target);
 }
 
 // Another window took the mouse: the press is over, and a pressed button is drawn raised again.

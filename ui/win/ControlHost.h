@@ -4,8 +4,9 @@
 // window's input through one entry, OnMessage. The form owns the window and hands the host its
 // messages; the screen reader's object (FormAccessible) reads the host alone.
 //
-// The mouse: a click is a left press and release over the same control, the topmost under the
-// pointer; the second press of a double click is no click. The keyboard and screen readers see the
+// The mouse: a click is a left press on a control, the topmost under the pointer, and a release
+// inside that control's bounds, whatever lies over it there; the second press of a double click is
+// no click. The keyboard and screen readers see the
 // controls named in SetReadingOrder, in that order: Tab and Shift+Tab move the focus round its push
 // buttons, Space (on its release) and Enter act as a click on the focused one.
 //
