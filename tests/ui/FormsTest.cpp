@@ -104,8 +104,10 @@ TEST_F(MainWindowTest, ShowSetsCaptionAndStatusAndCentresOnTheScreen)
     EXPECT_EQ(client.cx, 641);
     EXPECT_EQ(client.cy, 529);
     const RECT outer = WindowRect(MainWindow());
-    EXPECT_EQ(outer.left, std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2));
-    EXPECT_EQ(outer.top, std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2));
+    RECT work{};  // the primary monitor's, clear of the task bar
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(outer.left, std::max(work.left, work.left + (work.right - work.left - (outer.right - outer.left)) / 2));
+    EXPECT_EQ(outer.top, std::max(work.top, work.top + (work.bottom - work.top - (outer.bottom - outer.top)) / 2));
     const LONG style = GetWindowLongA(MainWindow(), GWL_STYLE);
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
     EXPECT_NE(style & WS_SYSMENU, 0);
