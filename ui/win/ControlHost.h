@@ -6,9 +6,9 @@
 //
 // The mouse: a click is a left press on a control, the topmost under the pointer, and a release
 // inside that control's bounds, whatever lies over it there; the second press of a double click is
-// no click. The keyboard and screen readers see the
-// controls named in SetReadingOrder, in that order: Tab and Shift+Tab move the focus round its push
-// buttons, Space (on its release) and Enter act as a click on the focused one.
+// no click. The keyboard and screen readers see the controls named in SetReadingOrder, in that
+// order: Tab and Shift+Tab move the focus round its push buttons, Space (on its release) and Enter
+// act as a click on the focused one.
 //
 // A control is referred to by its ControlId, handed out by Add. The controls are read through Get;
 // what changes them (a label's text, a picture's name) goes through the host, which repaints and
