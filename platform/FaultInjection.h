@@ -11,7 +11,7 @@
 
 namespace platform::faults {
 
-enum class Operation { Open, Create, Size, Read, Write, Truncate, Replace, Delete };
+enum class Operation { Open, Create, Size, Read, Write, Flush, Truncate, Replace, Delete };
 
 #ifdef PRIVACY_FAULT_INJECTION
 

@@ -52,7 +52,8 @@ private:
 // the old file untouched or the new one whole: the bytes go to a temporary file beside it (named by
 // TemporaryPathFor), are flushed to disk, and that file is moved over the old one. A temporary file
 // left by an earlier crash is overwritten and so removed. A reader holding the file is waited out
-// as CreateExclusive does, with the same error. Failures raise FileError naming path.
+// as CreateExclusive does, with the same error. Every failure, a full disk's included, raises the
+// FileError of a file that cannot be created, naming path.
 void ReplaceFileContents(const Utf8Path& path, std::string_view bytes);
 
 // The temporary file of a save: the path with its last character replaced by "~" ("#" when it is a

@@ -120,19 +120,21 @@ void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
     const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
     File temporary(temporaryPath, descriptor);
-    const auto discard = [&](FileOperation operation, int error) {
+    // Whichever step fails, the file's new contents could not be created.
+    const auto discard = [&](int error) {
         temporary = File(temporaryPath, -1);
         if (InjectedFault(Operation::Delete, temporaryPath) == 0) unlink(temporaryPath.c_str());
-        throw FileError(operation, path, error);
+        throw FileError(FileOperation::Create, path, error);
     };
     try {
         temporary.WriteAt(0, bytes);
     } catch (const FileError& error) {
-        discard(FileOperation::Write, error.OsErrorCode());
+        discard(error.OsErrorCode());
     }
-    if (fsync(descriptor) != 0) discard(FileOperation::Write, errno);
-    if (const int fault = InjectedFault(Operation::Replace, path)) discard(FileOperation::Create, fault);
-    if (rename(temporaryPath.c_str(), path.c_str()) != 0) discard(FileOperation::Create, errno);
+    if (const int fault = InjectedFault(Operation::Flush, temporaryPath)) discard(fault);
+    if (fsync(descriptor) != 0) discard(errno);
+    if (const int fault = InjectedFault(Operation::Replace, path)) discard(fault);
+    if (rename(temporaryPath.c_str(), path.c_str()) != 0) discard(errno);
 }
 
 int PathTooLongErrorCode() { return ENAMETOOLONG; }

@@ -174,24 +174,25 @@ void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
     HANDLE handle = CreateFileRetrying(temporaryPath, GENERIC_WRITE, FILE_SHARE_DELETE, CREATE_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(FileOperation::Create, path, static_cast<int>(GetLastError()));
     File temporary(temporaryPath, reinterpret_cast<intptr_t>(handle));
-    const auto discard = [&](FileOperation operation, DWORD error) {
+    // Whichever step fails, the file's new contents could not be created.
+    const auto discard = [&](DWORD error) {
         temporary = File(temporaryPath, -1);  // closed before it can be deleted
         DeleteFileW(wideTemporary.c_str());
-        throw FileError(operation, path, static_cast<int>(error));
+        throw FileError(FileOperation::Create, path, static_cast<int>(error));
     };
     try {
         temporary.WriteAt(0, bytes);
     } catch (const FileError& error) {
-        discard(FileOperation::Write, static_cast<DWORD>(error.OsErrorCode()));
+        discard(static_cast<DWORD>(error.OsErrorCode()));
     }
-    if (!FlushFileBuffers(handle)) discard(FileOperation::Write, GetLastError());
+    if (!FlushFileBuffers(handle)) discard(GetLastError());
     // A reader that opened the file since the probe holds up the move for the same short time; the
     // system may call that a denied access rather than a sharing violation.
     const bool moved = RetryingSharingConflicts(
         SharingWait::UpToASecond,
         [&] { return MoveFileExW(wideTemporary.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE; },
         FileExists(path));
-    if (!moved) discard(FileOperation::Create, GetLastError());
+    if (!moved) discard(GetLastError());
 }
 
 int PathTooLongErrorCode() { return ERROR_FILENAME_EXCED_RANGE; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the PE headers of a built PrivacySwitch.exe: the machine, the GUI subsystem and the Windows
-# version it is built for, ASLR and DEP, the size limit, and that it imports only DLLs that Windows
-# itself ships.
+# version it is built for, large-address awareness, ASLR and DEP, the size limit, and that it imports
+# only DLLs that Windows itself ships.
 # Usage: check_executable.sh EXE win32|win64 OBJDUMP
 set -uo pipefail
 exe=$1 kind=$2 objdump=$3
@@ -24,6 +24,11 @@ for field in OSystem Subsystem; do
   version="$(awk "/^Major${field}Version/ {print \$2}" <<<"$headers").$(awk "/^Minor${field}Version/ {print \$2}" <<<"$headers")"
   [[ $version == 6.1 ]] || fail "${field/OSystem/operating system} version $version, not 6.1 (Windows 7)"
 done
+
+# Large-address-aware: GlobalMemoryStatus caps the figures it gives a 32-bit program that is not at
+# 2 GB, and the run log would report less memory than the PC has.
+file_characteristics=$(awk '/^Characteristics/ {print $2}' <<<"$headers")
+((file_characteristics & 0x20)) || fail "LARGE_ADDRESS_AWARE is not set (Characteristics $file_characteristics)"
 
 characteristics=$((16#$(awk '/^DllCharacteristics/ {print $2}' <<<"$headers")))
 ((characteristics & 0x40)) || fail "DYNAMIC_BASE (ASLR) is not set"

@@ -40,6 +40,19 @@ check_log_lines_are_well_formed() {
   grep -qE 'OS Version: [A-Z0-9 a-z]+ [0-9]+\.[0-9]+\.[0-9]+\.2 \[' "$folder/record.log" || fail "OS Version line"
 }
 
+# GlobalMemoryStatus gives each figure whole up to 4 GB and all ones beyond; to a 32-bit program that
+# is not large-address-aware it gives at most 2 GB. The 64-bit build caps its wider fields the same way.
+check_memory_figures() {
+  local folder=$1 total_kb reported
+  total_kb=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo)
+  reported=$(log_messages "$folder" | sed -n 's/^Total Physical Memory: //p')
+  if ((total_kb * 1024 > 4294967295)); then
+    [[ $reported == 4294967295 ]] || fail "Total Physical Memory: $reported on a machine of $((total_kb / 1024)) MB, not 4294967295"
+  elif ((total_kb * 1024 > 2147483647)); then
+    ((reported > 2147483647)) || fail "Total Physical Memory: $reported on a machine of $((total_kb / 1024)) MB, capped at 2 GB"
+  fi
+}
+
 typical_start() {
   local folder window
   folder=$(new_app_folder)
@@ -53,6 +66,7 @@ typical_start() {
   [[ -z "$(timeout 10 xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "typical start: an error box is shown"
   diff <(expected_start "Quenlar Pro" no "$folder") <(normalised_log "$folder") || fail "typical start: run log"
   check_log_lines_are_well_formed "$folder"
+  check_memory_figures "$folder"
   [[ ! -e "$folder/Debug.ini" && ! -e "$folder/Version.ini" ]] || fail "typical start created a settings file"
   close_window "$window"
   wait_exit "$PROGRAM_PID"

@@ -23,6 +23,7 @@
 #include "platform/FileError.h"
 #include "platform/UserNotices.h"
 #include "settings/EditionIdCode.h"
+#include "settings/IniFiles32.h"
 #include "tests/support/RunLogTesting.h"
 
 namespace faults = platform::faults;
@@ -282,6 +283,34 @@ TEST_F(FaultLoop, FailedSystemInformationLineEndsTheBlock)
         expected.insert(expected.end(), {"FormCreate", "FormShow"});
         EXPECT_EQ(RunOutline(outcome.logLines), expected) << "line " << failed << " of the block failed";
         EXPECT_EQ(outcome.boxes.size(), 1u);
+    }
+}
+
+// A save whose bytes cannot be written or flushed to disk (a full disk) fails as any save whose file
+// cannot be created or replaced: "Cannot create file", with the system's reason; the old file stays.
+TEST_F(FaultLoop, SaveThatCannotWriteOrFlushRaisesTheCreateError)
+{
+    for (const faults::Operation failing : {faults::Operation::Write, faults::Operation::Flush}) {
+        TempFolder folder;
+        const std::string path = folder.File("Data.ini"), temporary = platform::TemporaryPathFor(path);
+        WriteFileBytes(path, "[Software]\r\nId=old\r\n");
+        TIniFile32 ini(path);
+        faults::FailNth(0, 0);
+        ini.WriteString("Software", "Id", "new");  // a save as the failing one, to find the operation's number
+        uint64_t failAt = 0;
+        for (uint64_t n = 1; n <= faults::Trace().size() && !failAt; ++n)
+            if (faults::Trace()[n - 1].operation == failing && faults::Trace()[n - 1].path == temporary) failAt = n;
+        ASSERT_NE(failAt, 0u) << "no such operation in a save";
+        faults::FailNth(failAt, ENOSPC);
+        try {
+            ini.WriteString("Software", "Id", "newer");
+            ADD_FAILURE() << "the save went through";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(std::string(error.what()), platform::FileErrorMessage(platform::FileOperation::Create, path, ENOSPC));
+        }
+        faults::Reset();
+        EXPECT_EQ(ReadFileBytes(path), "[Software]\r\nId=new\r\n");
+        EXPECT_FALSE(PathExists(temporary));
     }
 }
 

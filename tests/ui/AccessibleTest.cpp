@@ -5,11 +5,14 @@
 
 #include <oleacc.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "../a11y/AccessibleTree.h"
 #include "WindowsFixture.h"
+#include "ui/win/FormAccessible.h"
 
 namespace {
 
@@ -61,9 +64,40 @@ private:
     HWINEVENTHOOK hook_;
 };
 
+BSTR WINAPI AllocationFailing(const OLECHAR*, UINT) { throw std::bad_alloc(); }
+BSTR WINAPI AllocationThrowingAnotherError(const OLECHAR*, UINT) { throw std::runtime_error("no text"); }
+
 }  // namespace
 
 using AccessibleTest = WindowsFixture;
+
+// An error met while answering a screen reader never unwinds into oleacc or the reader, which would
+// end the program: the call answers E_OUTOFMEMORY for a failed allocation, E_FAIL for any other.
+TEST_F(AccessibleTest, ErrorWhileAnsweringBecomesTheCallsFailure)
+{
+    formMain->Form().Show();
+    struct Case {
+        const char* error;
+        ui::SysAllocStringLenFunction allocate;
+        HRESULT expected;
+    };
+    const Case cases[] = {{"out of memory", &AllocationFailing, E_OUTOFMEMORY},
+                          {"another error", &AllocationThrowingAnotherError, E_FAIL}};
+    for (const Case& c : cases) {
+        ui::ScopedComPtr<ui::FormAccessible> object(new ui::FormAccessible(formMain->Form().Controls(), nullptr, c.allocate));
+        VARIANT tile{};
+        tile.vt = VT_I4;
+        tile.lVal = 1;
+        BSTR name = nullptr, action = nullptr;
+        HRESULT named = S_OK, described = S_OK;
+        EXPECT_NO_THROW(named = object->get_accName(tile, &name)) << c.error;
+        EXPECT_NO_THROW(described = object->get_accDefaultAction(tile, &action)) << c.error;
+        EXPECT_EQ(named, c.expected) << c.error;
+        EXPECT_EQ(described, c.expected) << c.error;
+        EXPECT_EQ(name, nullptr);
+        EXPECT_EQ(action, nullptr);
+    }
+}
 
 TEST_F(AccessibleTest, MainWindowShowsItsTilesAsPushButtonsAndTheStatusAsText)
 {

@@ -249,3 +249,71 @@ TEST_F(SchemeTest, FocusRectangleShowsOnEveryBackground)
         EXPECT_EQ(top, (std::vector<COLORREF>{c.dot, c.gap, c.dot, c.gap, c.dot, c.gap})) << c.scheme;
     }
 }
+
+namespace {
+
+// Ease of Access' focus border (SPI_SETFOCUSBORDERWIDTH and ...HEIGHT) for a test, and the one
+// before it put back, also in the volatile key where Wine keeps what is set at run time.
+class FocusBorderSetting {
+public:
+    FocusBorderSetting()
+    {
+        SystemParametersInfoA(SPI_GETFOCUSBORDERWIDTH, 0, &width_, 0);
+        SystemParametersInfoA(SPI_GETFOCUSBORDERHEIGHT, 0, &height_, 0);
+    }
+    FocusBorderSetting(const FocusBorderSetting&) = delete;
+    FocusBorderSetting& operator=(const FocusBorderSetting&) = delete;
+    ~FocusBorderSetting()
+    {
+        Set(width_, height_);
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, R"(Software\Wine\Temporary System Parameters\Control Panel\Desktop)", 0,
+                          KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            for (const char* name : {"FocusBorderWidth", "FocusBorderHeight"}) RegDeleteValueA(key, name);
+            RegCloseKey(key);
+        }
+    }
+    static bool Set(UINT width, UINT height)
+    {
+        return SystemParametersInfoA(SPI_SETFOCUSBORDERWIDTH, 0, reinterpret_cast<void*>(static_cast<UINT_PTR>(width)), 0) &&
+               SystemParametersInfoA(SPI_SETFOCUSBORDERHEIGHT, 0, reinterpret_cast<void*>(static_cast<UINT_PTR>(height)), 0);
+    }
+
+private:
+    UINT width_ = 1, height_ = 1;
+};
+
+}  // namespace
+
+// In high contrast the focus outline is as thick as the user's focus border, as the system's own
+// focus rectangle is: its edges are that many pixels of dots and gaps, and the button shows inside.
+TEST_F(SchemeTest, HighContrastFocusOutlineFollowsTheFocusBorderSetting)
+{
+    SetScheme(kYellowOnBlue);
+    application.Colours().OverrideHighContrast(true);
+    const COLORREF dot = kYellowOnBlue[1], gap = kYellowOnBlue[0];  // the button's face is the window colour too
+    FocusBorderSetting setting;
+    struct Case {
+        UINT width, height;
+    };
+    const Case cases[] = {{1, 1}, {3, 2}, {2, 4}};
+    formMain->Form().Show();
+    formMain->Form().Controls().Focus(3);  // the About tile
+    for (const Case& c : cases) {
+        ASSERT_TRUE(FocusBorderSetting::Set(c.width, c.height));
+        constexpr int kCorner = 6;  // the focus rectangle's top-left corner, kCorner x kCorner pixels
+        std::vector<COLORREF> corner;
+        WhileModal([&] {
+            Key(AboutWindow(), VK_TAB);
+            const LONG left = kOkButton.left + 3, top = kOkButton.top + 3;
+            corner = PrintedPixels(AboutWindow(), {left, top, left + kCorner, top + kCorner});
+            SendMessageA(AboutWindow(), WM_CLOSE, 0, 0);
+        });
+        Key(MainWindow(), VK_RETURN);
+        std::vector<COLORREF> expected;
+        for (int y = 0; y < kCorner; ++y)
+            for (int x = 0; x < kCorner; ++x)
+                expected.push_back((x < static_cast<int>(c.width) || y < static_cast<int>(c.height)) && (x + y) % 2 == 0 ? dot : gap);
+        EXPECT_EQ(corner, expected) << "focus border " << c.width << " x " << c.height;
+    }
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "WindowsFixture.h"
+#include "ui/win/ScopedWin.h"
 
 #ifndef WM_GETDPISCALEDSIZE
 #define WM_GETDPISCALEDSIZE 0x02E4
@@ -33,9 +34,71 @@ std::vector<WPARAM> ForeignIndices(int readingCount)
     return indices;
 }
 
+// The texts of the error boxes this thread shows while it lives, each closed from a thread timer.
+class ErrorBoxesShown {
+public:
+    ErrorBoxesShown() : timer_(SetTimer(nullptr, 0, 20, &CloseBoxes)) { Texts().clear(); }
+    ErrorBoxesShown(const ErrorBoxesShown&) = delete;
+    ErrorBoxesShown& operator=(const ErrorBoxesShown&) = delete;
+    ~ErrorBoxesShown() { KillTimer(nullptr, timer_); }
+    bool Watching() const { return timer_ != 0; }
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+
+private:
+    static BOOL CALLBACK CloseBox(HWND window, LPARAM)
+    {
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+        char text[256] = {};
+        GetDlgItemTextA(window, 0xFFFF, text, sizeof text);  // the box's message line
+        Texts().push_back(text);
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+    static void CALLBACK CloseBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &CloseBox, 0); }
+
+    UINT_PTR timer_;
+};
+
 }  // namespace
 
 using ForeignMessagesTest = WindowsFixture;
+
+// WM_PRINTCLIENT names the device context to paint into: one that is no device context of this
+// process (another program's, a stale one, any number) is not painted into, and raises nothing.
+TEST_F(ForeignMessagesTest, PrintIntoWhatIsNoDeviceContextOfOursDoesNothing)
+{
+    formMain->Form().Show();
+    ui::ScopedBrush brush(CreateSolidBrush(RGB(1, 2, 3)));
+    HDC deleted = CreateCompatibleDC(nullptr);
+    ASSERT_NE(deleted, nullptr);
+    DeleteDC(deleted);
+    struct Case {
+        const char* handle;
+        WPARAM wParam;
+    };
+    const Case cases[] = {
+        {"none", 0},
+        {"a made-up number", 0x5A5A5A5A},
+        {"a device context deleted already", reinterpret_cast<WPARAM>(deleted)},
+        {"a brush", reinterpret_cast<WPARAM>(brush.Get())},
+    };
+    ErrorBoxesShown boxes;
+    ASSERT_TRUE(boxes.Watching());
+    for (const Case& c : cases) {
+        ErrorBoxesShown::Texts().clear();
+        SendMessageA(MainWindow(), WM_PRINTCLIENT, c.wParam, PRF_CLIENT);
+        EXPECT_TRUE(ErrorBoxesShown::Texts().empty())
+            << c.handle << ": " << (ErrorBoxesShown::Texts().empty() ? "" : ErrorBoxesShown::Texts()[0]);
+    }
+    const RECT blank{300, 505, 301, 506};  // below the banner
+    EXPECT_EQ(PrintedPixels(MainWindow(), blank)[0], GetSysColor(COLOR_WINDOW)) << "a device context of its own is painted";
+}
 
 TEST_F(ForeignMessagesTest, PostedClicksAtPositionsOfNoControlClickNothing)
 {

@@ -104,8 +104,10 @@ TEST_F(MainWindowTest, ShowSetsCaptionAndStatusAndCentresOnTheScreen)
     EXPECT_EQ(client.cx, 641);
     EXPECT_EQ(client.cy, 529);
     const RECT outer = WindowRect(MainWindow());
-    EXPECT_EQ(outer.left, std::max(0L, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2));
-    EXPECT_EQ(outer.top, std::max(0L, (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2));
+    RECT work{};  // the primary monitor's, clear of the task bar
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(outer.left, std::max(work.left, work.left + (work.right - work.left - (outer.right - outer.left)) / 2));
+    EXPECT_EQ(outer.top, std::max(work.top, work.top + (work.bottom - work.top - (outer.bottom - outer.top)) / 2));
     const LONG style = GetWindowLongA(MainWindow(), GWL_STYLE);
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0);
     EXPECT_NE(style & WS_SYSMENU, 0);
@@ -148,6 +150,31 @@ TEST_F(MainWindowTest, TileBoundaries)
         const std::string before = Status();
         Click(MainWindow(), c.x, c.y);
         EXPECT_EQ(Status() != before, c.flips) << "click at " << c.x << "," << c.y;
+    }
+}
+
+// The control a press went down on keeps the pointer, as a captured mouse does: a release inside
+// its bounds clicks it, also where another control lies over it there; a release anywhere else, on
+// the control on top included, clicks nothing.
+TEST_F(MainWindowTest, ReleaseClicksThePressedControlWhereverItsBoundsReach)
+{
+    struct Case {
+        const char* what;
+        POINT press, release;
+        bool flips;
+    };
+    const Case cases[] = {
+        {"press on the work tile, release over \"Click here\"", {60, 30}, {30, 78}, true},
+        {"press on the work tile, release on its right column under the browser tile", {60, 30}, {128, 60}, true},
+        {"press on \"Click here\", release on the tile beside the label", {30, 78}, {60, 30}, false},
+        {"press on the work tile, release just past its right column", {60, 30}, {129, 60}, false},
+        {"press on the empty frame, release on the work tile", {300, 60}, {60, 30}, false},
+    };
+    formMain->Form().Show();
+    for (const Case& c : cases) {
+        const std::string before = Status();
+        PressAndRelease(MainWindow(), c.press, c.release);
+        EXPECT_EQ(Status() != before, c.flips) << c.what;
     }
 }
 
@@ -197,6 +224,75 @@ TEST_F(AboutDialogTest, EachOpeningSetsTheLinesAfreshAndEachRouteClosesIt)
         EXPECT_TRUE(IsWindow(MainWindow())) << "closing the dialog leaves the main window";
     }
     EXPECT_EQ(Status(), "Hide (work)");
+}
+
+namespace {
+
+// A message sent to a window from a thread of its own, as another program sends it (an automation
+// tool's WM_CLOSE), which then waits, for a bounded time, for the modal wait it should end to end.
+// When it does not end, the thread wakes the wait with a posted message, so that the test goes on.
+struct ForeignSend {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    HANDLE waitEnded;  // set by the test once the dialog's modal wait has returned
+    bool endedInTime = false;
+};
+
+DWORD WINAPI SendFromAnotherThread(void* parameter)
+{
+    auto& send = *static_cast<ForeignSend*>(parameter);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(send.window, send.message, send.wParam, 0, SMTO_NORMAL, 10000, &result);
+    send.endedInTime = WaitForSingleObject(send.waitEnded, 10000) == WAIT_OBJECT_0;
+    if (!send.endedInTime) PostMessageA(send.window, WM_NULL, 0, 0);
+    return 0;
+}
+
+// Ends this thread's mouse tracking. Wine polls a tracked window's pointer with a timer, whose
+// messages wake any wait; Windows posts nothing until the pointer leaves.
+void EndMouseTracking()
+{
+    TRACKMOUSEEVENT tracking{sizeof tracking, TME_QUERY, nullptr, 0};
+    if (!TrackMouseEvent(&tracking) || !tracking.hwndTrack) return;
+    tracking.dwFlags |= TME_CANCEL;
+    TrackMouseEvent(&tracking);
+}
+
+}  // namespace
+
+// A close sent by another program ends the modal wait at once, not at the next input. The windows
+// stand clear of the pointer, so that nothing but the sent message can end the wait.
+TEST_F(AboutDialogTest, CloseSentFromAnotherThreadEndsTheModalWait)
+{
+    formMain->Form().Show();
+    POINT pointer{};
+    ASSERT_TRUE(GetCursorPos(&pointer));
+    SetWindowPos(MainWindow(), nullptr, pointer.x + 20, pointer.y + 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    struct Case {
+        const char* route;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Case cases[] = {{"WM_CLOSE", WM_CLOSE, 0}, {"WM_SYSCOMMAND SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE}};
+    for (const Case& c : cases) {
+        ui::ScopedHandle<HANDLE, &CloseHandle> waitEnded(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        ASSERT_NE(waitEnded.Get(), nullptr);
+        ForeignSend send{AboutWindow(), c.message, c.wParam, waitEnded.Get()};
+        HANDLE thread = nullptr;
+        WhileModal([&] {
+            EndMouseTracking();
+            thread = CreateThread(nullptr, 0, &SendFromAnotherThread, &send, 0, nullptr);
+        });
+        Click(MainWindow(), 570, 60);  // returns when the modal wait has ended
+        SetEvent(waitEnded.Get());
+        ASSERT_NE(thread, nullptr);
+        ui::ScopedHandle<HANDLE, &CloseHandle> sender(thread);
+        ASSERT_EQ(WaitForSingleObject(sender.Get(), 30000), WAIT_OBJECT_0);
+        EXPECT_TRUE(send.endedInTime) << c.route << ": the dialog stayed open after the message was handled";
+        EXPECT_FALSE(IsWindowVisible(AboutWindow())) << c.route;
+        EXPECT_TRUE(IsWindowEnabled(MainWindow())) << c.route;
+    }
 }
 
 // A dialog most runs never open costs its window only when it opens; it keeps that one window.

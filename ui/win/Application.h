@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/win/Monitors.h"
 #include "ui/win/SystemColours.h"
 
 namespace ui {
@@ -44,12 +45,16 @@ public:
     // Where every form takes the colours it paints with.
     SystemColours& Colours() { return colours_; }
 
+    // Where every form finds the monitors it is placed on.
+    SystemMonitors& Monitors() { return monitors_; }
+
 private:
     HINSTANCE instance_;
     Form* mainForm_ = nullptr;
     std::unique_ptr<Oleacc> oleacc_;
     bool oleaccTried_ = false;
     SystemColours colours_;
+    SystemMonitors monitors_;
 };
 
 }  // namespace ui

@@ -161,12 +161,7 @@ bool ControlHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     result = 0;
     switch (message) {
     case WM_PAINT: OnPaint(); return true;
-    case WM_PRINTCLIENT: {
-        RECT client;
-        GetClientRect(window_, &client);
-        PaintInto(reinterpret_cast<HDC>(wParam), client);
-        return true;
-    }
+    case WM_PRINTCLIENT: OnPrintClient(reinterpret_cast<HDC>(wParam)); return true;
     case WM_ERASEBKGND: result = 1; return true;  // OnPaint covers every pixel
     case WM_LBUTTONDOWN: OnLeftButtonDown(PointOf(lParam)); return true;
     case WM_LBUTTONDBLCLK: OnLeftButtonDoubleClick(); return true;
@@ -192,20 +187,37 @@ bool ControlHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 void ControlHost::OnPaint()
 {
     ScopedPaint paint(window_);
-    PaintInto(paint.Get(), paint.Area());
+    if (!PaintInto(paint.Get(), paint.Area()))
+        throw std::runtime_error("Cannot paint the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
+}
+
+// Any program can send WM_PRINTCLIENT with any handle: only a device context of this process is
+// painted into (another process's handle is no object here), and a print that cannot be made does
+// nothing rather than raise an error box for another program.
+void ControlHost::OnPrintClient(HDC dc)
+{
+    switch (GetObjectType(dc)) {
+    case OBJ_DC:
+    case OBJ_MEMDC:
+    case OBJ_METADC:
+    case OBJ_ENHMETADC: break;
+    default: return;
+    }
+    RECT client;
+    if (GetClientRect(window_, &client)) PaintInto(dc, client);
 }
 
 // Drawn off screen, then copied, so nothing flickers; in bands of rows, so the buffer stays a small
-// part of the window's size rather than a whole client area held at every start.
-void ControlHost::PaintInto(HDC dc, const RECT& area)
+// part of the window's size rather than a whole client area held at every start. False: the buffer
+// could not be made (GetLastError says why), and nothing was painted.
+bool ControlHost::PaintInto(HDC dc, const RECT& area)
 {
     constexpr int kBandHeight = 64;
     const int width = area.right - area.left;
-    if (width <= 0 || area.bottom <= area.top) return;
+    if (width <= 0 || area.bottom <= area.top) return true;
     ScopedMemoryDc buffer(dc);
     ScopedBitmap canvas = ColourSection(width, kBandHeight);
-    if (!buffer.Get() || !canvas.Get())
-        throw std::runtime_error("Cannot paint the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
+    if (!buffer.Get() || !canvas.Get()) return false;
     ScopedSelect select(buffer.Get(), canvas.Get());
     const Palette palette = application_.Colours().Current();
     const bool focusCue = FocusCueShown();
@@ -226,6 +238,7 @@ void ControlHost::PaintInto(HDC dc, const RECT& area)
         if (focusCue && IntersectRect(&overlap, &focus, &band)) DrawFocusOutline(buffer.Get(), focus, palette);
         BitBlt(dc, band.left, band.top, width, band.bottom - band.top, buffer.Get(), band.left, band.top, SRCCOPY);
     }
+    return true;
 }
 
 void ControlHost::OnLeftButtonDown(POINT point)
@@ -241,12 +254,14 @@ void ControlHost::OnLeftButtonDoubleClick()
     SetCapture(window_);
 }
 
+// The pressed control keeps the pointer, as a captured mouse does: a release anywhere inside its
+// bounds clicks it, also where another control lies over it there.
 void ControlHost::OnLeftButtonUp(POINT point)
 {
     const size_t target = pressed_;
     SetPressed(kNone);
     if (GetCapture() == window_) ReleaseCapture();
-    if (target != kNone && ControlAt(point) == target) ClickControl(target);
+    if (target != kNone && PtInRect(&BoundsOf(target), point)) ClickControl(target);
 }
 
 // Another window took the mouse: the press is over, and a pressed button is drawn raised again.

@@ -4,10 +4,11 @@
 // window's input through one entry, OnMessage. The form owns the window and hands the host its
 // messages; the screen reader's object (FormAccessible) reads the host alone.
 //
-// The mouse: a click is a left press and release over the same control, the topmost under the
-// pointer; the second press of a double click is no click. The keyboard and screen readers see the
-// controls named in SetReadingOrder, in that order: Tab and Shift+Tab move the focus round its push
-// buttons, Space (on its release) and Enter act as a click on the focused one.
+// The mouse: a click is a left press on a control, the topmost under the pointer, and a release
+// inside that control's bounds, whatever lies over it there; the second press of a double click is
+// no click. The keyboard and screen readers see the controls named in SetReadingOrder, in that
+// order: Tab and Shift+Tab move the focus round its push buttons, Space (on its release) and Enter
+// act as a click on the focused one.
 //
 // A control is referred to by its ControlId, handed out by Add. The controls are read through Get;
 // what changes them (a label's text, a picture's name) goes through the host, which repaints and
@@ -116,7 +117,8 @@ private:
     void ClickControl(size_t control);
 
     void OnPaint();
-    void PaintInto(HDC dc, const RECT& area);
+    void OnPrintClient(HDC dc);
+    bool PaintInto(HDC dc, const RECT& area);
     void OnLeftButtonDown(POINT point);
     void OnLeftButtonDoubleClick();
     void OnLeftButtonUp(POINT point);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/FileError.h"
 #include "ui/win/Application.h"
@@ -25,9 +26,10 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;  // the fixed dialog frame: no i
 
 void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const platform::AnsiText& name)
 {
+    // Windows wants cbSize set before GetClassInfoEx as before RegisterClassEx (Wine ignores it).
     WNDCLASSEXA windowClass{};
-    if (GetClassInfoExA(instance, name.c_str(), &windowClass)) return;
     windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExA(instance, name.c_str(), &windowClass)) return;
     windowClass.style = CS_DBLCLKS;  // a double click's second press arrives as its own message
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
@@ -38,10 +40,12 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const platform::An
                                  platform::DescribeOsError(static_cast<int>(GetLastError())));
 }
 
-int CentredOrigin(int areaOrigin, int areaSize, int size)
+// Centred on an area, the division rounding towards zero, and never before the work area's edge:
+// a window too large for it starts at its top-left corner.
+int CentredOrigin(int areaOrigin, int areaSize, int size, int workOrigin)
 {
     const int origin = areaOrigin + (areaSize - size) / 2;
-    return origin < 0 ? 0 : origin;
+    return origin < workOrigin ? workOrigin : origin;
 }
 
 }  // namespace
@@ -125,7 +129,7 @@ void Form::Show()
     if (Visible()) return;
     if (onShow) application_.Guarded(onShow);
     MakeWindow();
-    PlaceAtFirstAppearance();
+    Place();
     // A dialog opened from a form that shows keyboard cues shows them from the start.
     controls_.StartKeyboardCues(owner_ && owner_->controls_.KeyboardCuesShown());
     ShowWindow(window_.Get(), SW_SHOW);
@@ -162,6 +166,10 @@ void Form::Close()
 {
     if (modal_) {
         modalDone_ = true;
+        // A close sent by another program (WM_CLOSE, SC_CLOSE) is dispatched inside GetMessage, which
+        // then waits on for a posted message or input: this one wakes the modal wait to see it is
+        // done. Should the queue be full, the wait has messages enough to wake for.
+        PostMessageA(window_.Get(), WM_NULL, 0, 0);
     } else if (application_.MainForm() == this) {
         window_.Reset();
     } else {
@@ -169,21 +177,29 @@ void Form::Close()
     }
 }
 
+// In the work area of the monitor concerned, clear of the task bar: the primary monitor's for a form
+// centred on the screen, the owner's monitor's for one centred on its owner, wherever that monitor
+// lies on the virtual screen.
 POINT Form::CentredPosition(SIZE outer)
 {
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (placement_ == Placement::OwnerCenter && owner_) GetWindowRect(owner_->Handle(), &area);
-    return {CentredOrigin(area.left, area.right - area.left, outer.cx),
-            CentredOrigin(area.top, area.bottom - area.top, outer.cy)};
+    const std::vector<MonitorArea> monitors = application_.Monitors().Current();
+    RECT work = PrimaryWorkArea(monitors);
+    RECT area = work;
+    if (placement_ == Placement::OwnerCenter && owner_ && GetWindowRect(owner_->Handle(), &area))
+        work = WorkAreaFor(monitors, area);
+    return {CentredOrigin(area.left, area.right - area.left, outer.cx, work.left),
+            CentredOrigin(area.top, area.bottom - area.top, outer.cy, work.top)};
 }
 
-// The window was centred when it was made; it moves only when its size or its owner has changed since.
-void Form::PlaceAtFirstAppearance()
+// Centred at the first appearance; it was centred when it was made, so it moves only when its size
+// or its owner has changed since. A later appearance finds it where it last stood, unless that
+// place lies on no monitor any more: then it is centred again.
+void Form::Place()
 {
-    if (placed_ || !window_.Get()) return;
-    placed_ = true;
     RECT own;
-    GetWindowRect(window_.Get(), &own);
+    if (!window_.Get() || !GetWindowRect(window_.Get(), &own)) return;
+    if (placed_ && OnAnyMonitor(application_.Monitors().Current(), own)) return;
+    placed_ = true;
     const POINT origin = CentredPosition({own.right - own.left, own.bottom - own.top});
     if (origin.x != own.left || origin.y != own.top)
         SetWindowPos(window_.Get(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

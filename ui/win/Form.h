@@ -62,7 +62,8 @@ public:
     void SetCaption(const platform::AnsiText& caption);
     platform::AnsiText Caption() const;
 
-    // Shows the form; runs onShow first when it was hidden; places it at its first appearance.
+    // Shows the form; runs onShow first when it was hidden; places it at its first appearance, and
+    // again when the place it last stood lies on no monitor.
     void Show();
     // Shows the form modally over its owner, which takes no input until this form closes. The
     // first push button has the focus; when the form closes, the owner's focus is where it was.
@@ -89,7 +90,7 @@ private:
 
     void MakeWindow();
     POINT CentredPosition(SIZE outer);
-    void PlaceAtFirstAppearance();
+    void Place();
     void LayOut(int dpi);
     void ApplyDpi(int dpi);
     void FitClientArea();

@@ -65,6 +65,10 @@ private:
     static constexpr int kSelf = -1, kNoSuchChild = -2;
 
     ~FormAccessible();
+    // Runs the body of an IAccessible method: CO_E_OBJNOTCONNECTED once the form is gone; an error
+    // it raises answers E_OUTOFMEMORY (a failed allocation) or E_FAIL, and goes no further.
+    template <typename Body>
+    HRESULT Answer(Body&& body) const noexcept;
     int PositionOf(const VARIANT& child) const;  // the position in reading order, kSelf or kNoSuchChild
     BSTR Text(const platform::AnsiText& text) const;
 

@@ -24,6 +24,14 @@ double Luminance(COLORREF colour)
 
 COLORREF Inverse(COLORREF colour) { return RGB(255 - GetRValue(colour), 255 - GetGValue(colour), 255 - GetBValue(colour)); }
 
+// One of the focus border's sizes; a pixel when the system has none to give.
+LONG FocusBorder(UINT action)
+{
+    UINT pixels = 0;
+    if (!SystemParametersInfoA(action, 0, &pixels, 0) || pixels == 0) return 1;
+    return static_cast<LONG>(pixels);
+}
+
 }  // namespace
 
 double ContrastRatio(COLORREF a, COLORREF b)
@@ -50,6 +58,7 @@ Palette SystemColours::Current() const
     palette.highContrast = HighContrast();
     palette.invertFocus =
         !palette.highContrast && ContrastRatio(palette.window, Inverse(palette.window)) >= kVisibleContrast;
+    palette.focusBorder = {FocusBorder(SPI_GETFOCUSBORDERWIDTH), FocusBorder(SPI_GETFOCUSBORDERHEIGHT)};
     return palette;
 }
 
@@ -78,17 +87,18 @@ void DrawFocusOutline(HDC dc, const RECT& area, const Palette& palette)
         SetBkColor(dc, background);
         return;
     }
-    const auto dot = [&](LONG x, LONG y) {
-        SetPixelV(dc, x, y, ((x - area.left) + (y - area.top)) % 2 == 0 ? palette.windowText : palette.window);
+    const auto dots = [&](const RECT& band) {
+        for (LONG y = band.top; y < band.bottom; ++y)
+            for (LONG x = band.left; x < band.right; ++x)
+                SetPixelV(dc, x, y, ((x - area.left) + (y - area.top)) % 2 == 0 ? palette.windowText : palette.window);
     };
-    for (LONG x = area.left; x < area.right; ++x) {
-        dot(x, area.top);
-        dot(x, area.bottom - 1);
-    }
-    for (LONG y = area.top + 1; y < area.bottom - 1; ++y) {
-        dot(area.left, y);
-        dot(area.right - 1, y);
-    }
+    // Edges thicker than half the rectangle meet in the middle.
+    const LONG width = std::min(palette.focusBorder.cx, (area.right - area.left + 1) / 2);
+    const LONG height = std::min(palette.focusBorder.cy, (area.bottom - area.top + 1) / 2);
+    dots({area.left, area.top, area.right, area.top + height});
+    dots({area.left, area.bottom - height, area.right, area.bottom});
+    dots({area.left, area.top + height, area.left + width, area.bottom - height});
+    dots({area.right - width, area.top + height, area.right, area.bottom - height});
 }
 
 }  // namespace ui

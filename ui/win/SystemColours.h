@@ -19,6 +19,9 @@ struct Palette {
     // The focus rectangle inverts the pixels under its dots, as the system draws it, unless that
     // would vanish on the window's colour (a grey near the middle) or high contrast is on.
     bool invertFocus = true;
+    // The width of the focus rectangle's left and right edges and the height of its top and bottom
+    // ones: Ease of Access may make them thicker than a pixel, and DrawFocusRect follows it.
+    SIZE focusBorder{1, 1};
 };
 
 // The WCAG contrast ratio of two colours' relative luminances, from 1 to 21.
@@ -41,7 +44,8 @@ private:
 // The messages after which the scheme's colours or high contrast may differ: the forms repaint.
 bool ChangesColours(UINT message, WPARAM wParam);
 
-// The focus rectangle's dotted outline, one pixel wide, its first dot on the top-left corner.
+// The focus rectangle's dotted outline, its edges as thick as palette.focusBorder, its first dot on
+// the top-left corner.
 void DrawFocusOutline(HDC dc, const RECT& area, const Palette& palette);
 
 }  // namespace ui

@@ -1,0 +1,72 @@
+// The program's manifest as Windows applies it at the start of the process (the test program carries
+// the program's own resources): Common Controls 6, whose buttons the error box then shows, in the
+// system's visual style.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/win/ErrorBox.h"
+
+namespace {
+
+// The module whose window procedure a window has: "" for none (a procedure of user32's own
+// classes may be a handle rather than an address).
+std::wstring ProcedureModule(HWND window)
+{
+    const auto procedure = reinterpret_cast<const wchar_t*>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, procedure,
+                            &module))
+        return L"";
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    std::wstring name(path, length);
+    return name.substr(name.find_last_of(L'\\') + 1);
+}
+
+std::vector<std::wstring>& ButtonModules()
+{
+    static std::vector<std::wstring> modules;
+    return modules;
+}
+
+BOOL CALLBACK NoteButton(HWND child, LPARAM)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    if (lstrcmpiW(name, L"Button") == 0) ButtonModules().push_back(ProcedureModule(child));
+    return TRUE;
+}
+
+BOOL CALLBACK NoteAndCloseBox(HWND window, LPARAM)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+    EnumChildWindows(window, &NoteButton, 0);
+    PostMessageW(window, WM_COMMAND, IDOK, 0);
+    return FALSE;
+}
+
+void CALLBACK NoteAndCloseBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &NoteAndCloseBox, 0); }
+
+}  // namespace
+
+TEST(Manifest, ErrorBoxShowsTheButtonsOfCommonControls6)
+{
+    ACTCTX_SECTION_KEYED_DATA redirection{};
+    redirection.cbSize = sizeof redirection;
+    EXPECT_TRUE(FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection))
+        << "the process's activation context does not name Common Controls 6 (error " << GetLastError() << ")";
+
+    ButtonModules().clear();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &NoteAndCloseBoxes);
+    ASSERT_NE(timer, 0u);
+    ui::ShowErrorBox(nullptr, "A box with one button.");
+    KillTimer(nullptr, timer);
+    ASSERT_EQ(ButtonModules().size(), 1u) << "the box's OK button";
+    EXPECT_EQ(ButtonModules()[0], L"comctl32.dll") << "the button is not Common Controls 6's";
+}

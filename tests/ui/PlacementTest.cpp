@@ -1,0 +1,172 @@
+// Where the forms open on desktops of several monitors, as Windows lays them out: a monitor may lie
+// left of or above the primary one, at negative coordinates, and a task bar takes one edge of a
+// monitor. Wine shows one monitor, so each layout is set on the application's monitors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "WindowsFixture.h"
+#include "ui/win/Monitors.h"
+
+namespace {
+
+RECT WindowRect(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+void MoveTo(HWND window, POINT origin)
+{
+    SetWindowPos(window, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+enum class Bar { None, Bottom, Top, Left };
+
+// A monitor whose task bar takes 40 pixels at one edge.
+ui::MonitorArea Monitor(RECT area, Bar bar = Bar::None, bool primary = false)
+{
+    constexpr LONG kBar = 40;
+    RECT work = area;
+    if (bar == Bar::Bottom) work.bottom -= kBar;
+    if (bar == Bar::Top) work.top += kBar;
+    if (bar == Bar::Left) work.left += kBar;
+    return {area, work, primary};
+}
+
+// Centred on an area, each division rounded towards zero, and not before the work area's edge.
+LONG Centred(LONG areaOrigin, LONG areaSize, LONG size, LONG workOrigin)
+{
+    return std::max(workOrigin, areaOrigin + (areaSize - size) / 2);
+}
+
+std::string Where(const RECT& rect)
+{
+    return std::to_string(rect.left) + "," + std::to_string(rect.top) + " to " + std::to_string(rect.right) + "," +
+           std::to_string(rect.bottom);
+}
+
+// Each layout has the primary monitor at 0,0, as Windows has it.
+const std::vector<ui::MonitorArea> kLeftPrimaryAbove{
+    Monitor({-1280, 0, 0, 1024}, Bar::Bottom),
+    Monitor({0, 0, 1920, 1080}, Bar::Bottom, true),
+    Monitor({0, -1024, 1280, 0}),
+};
+
+}  // namespace
+
+class PlacementTest : public WindowsFixture {
+protected:
+    void SetLayout(const std::vector<ui::MonitorArea>& monitors) { application.Monitors().OverrideLayout(monitors); }
+
+    // Opens the dialog from its main window and gives its rectangle while it is open; `inside`
+    // runs then too (the user moving it, say).
+    static RECT OpenedAt(TFormAbout& about, const std::function<void()>& inside = {})
+    {
+        RECT opened{};
+        WhileModal([&] {
+            opened = WindowRect(about.Form().Handle());
+            if (inside) inside();
+            SendMessageA(about.Form().Handle(), WM_CLOSE, 0, 0);
+        });
+        about.Open();
+        return opened;
+    }
+};
+
+// The main window opens centred in the primary monitor's work area: clear of the task bar, at
+// whichever edge it is, and never before the work area's top-left corner.
+TEST_F(PlacementTest, MainWindowCentresInThePrimaryMonitorsWorkArea)
+{
+    struct Case {
+        const char* layout;
+        std::vector<ui::MonitorArea> monitors;
+    };
+    const Case cases[] = {
+        {"a 1024 x 600 screen, its task bar at the bottom", {Monitor({0, 0, 1024, 600}, Bar::Bottom, true)}},
+        {"its task bar at the top", {Monitor({0, 0, 1024, 600}, Bar::Top, true)}},
+        {"a screen smaller than the window, its task bar at the left", {Monitor({0, 0, 640, 480}, Bar::Left, true)}},
+        {"monitors left of and above the primary one", kLeftPrimaryAbove},
+    };
+    for (const Case& c : cases) {
+        SetLayout(c.monitors);
+        TFormMain main(application);
+        main.Form().Show();
+        const RECT window = WindowRect(main.Form().Handle());
+        const RECT work = ui::PrimaryWorkArea(c.monitors);
+        const LONG width = window.right - window.left, height = window.bottom - window.top;
+        EXPECT_EQ(window.left, Centred(work.left, work.right - work.left, width, work.left)) << c.layout;
+        EXPECT_EQ(window.top, Centred(work.top, work.bottom - work.top, height, work.top)) << c.layout;
+        if (height <= work.bottom - work.top) {
+            EXPECT_LE(window.bottom, work.bottom) << c.layout << ": the window reaches under the task bar";
+        }
+    }
+}
+
+// The dialog opens centred over its main window, kept inside the work area of the monitor that
+// holds the main window, whichever side of the primary monitor that lies.
+TEST_F(PlacementTest, AboutOpensCentredOverTheMainWindowOnItsMonitor)
+{
+    struct Case {
+        const char* where;
+        POINT mainWindow;
+        RECT expectedWork;  // of the monitor the dialog stays on
+    };
+    const Case cases[] = {
+        {"on the monitor left of the primary one", {-1200, 100}, kLeftPrimaryAbove[0].work},
+        {"on the monitor above the primary one", {100, -900}, kLeftPrimaryAbove[2].work},
+        {"past the left monitor's left edge", {-1400, 100}, kLeftPrimaryAbove[0].work},
+        {"past the upper monitor's top edge", {100, -1300}, kLeftPrimaryAbove[2].work},
+        {"on the primary monitor", {500, 200}, kLeftPrimaryAbove[1].work},
+    };
+    SetLayout(kLeftPrimaryAbove);
+    for (const Case& c : cases) {
+        TFormMain main(application);
+        TFormAbout about(application, main);
+        main.Form().Show();
+        MoveTo(main.Form().Handle(), c.mainWindow);
+        const RECT owner = WindowRect(main.Form().Handle());
+        const RECT opened = OpenedAt(about);
+        const LONG width = opened.right - opened.left, height = opened.bottom - opened.top;
+        EXPECT_EQ(opened.left, Centred(owner.left, owner.right - owner.left, width, c.expectedWork.left))
+            << c.where << ": opened at " << Where(opened) << ", its main window at " << Where(owner);
+        EXPECT_EQ(opened.top, Centred(owner.top, owner.bottom - owner.top, height, c.expectedWork.top))
+            << c.where << ": opened at " << Where(opened) << ", its main window at " << Where(owner);
+    }
+}
+
+// A later opening finds the dialog where it last stood, until that place lies on no monitor (the
+// monitor was unplugged): then it opens over its main window again.
+TEST_F(PlacementTest, AboutKeepsItsPlaceUntilThatPlaceLiesOnNoMonitor)
+{
+    const std::vector<ui::MonitorArea> twoMonitors{Monitor({0, 0, 1920, 1080}, Bar::Bottom, true),
+                                                   Monitor({1920, 0, 3840, 1080})};
+    SetLayout(twoMonitors);
+    formMain->Form().Show();
+    MoveTo(MainWindow(), {300, 200});
+    OpenedAt(*formAbout, [this] { MoveTo(AboutWindow(), {2500, 300}); });  // the user moves it to the second monitor
+    const RECT kept = OpenedAt(*formAbout);
+    EXPECT_EQ(kept.left, 2500);
+    EXPECT_EQ(kept.top, 300);
+
+    SetLayout({twoMonitors[0]});  // the second monitor is gone
+    const RECT again = OpenedAt(*formAbout);
+    const RECT owner = WindowRect(MainWindow());
+    const LONG width = again.right - again.left, height = again.bottom - again.top;
+    EXPECT_EQ(again.left, Centred(owner.left, owner.right - owner.left, width, 0)) << "opened at " << Where(again);
+    EXPECT_EQ(again.top, Centred(owner.top, owner.bottom - owner.top, height, 0)) << "opened at " << Where(again);
+}
+
+// The monitors as the system lists them: Wine's one monitor, primary, at 0,0.
+TEST_F(PlacementTest, SystemListsItsPrimaryMonitorWithItsWorkArea)
+{
+    const std::vector<ui::MonitorArea> monitors = application.Monitors().Current();
+    ASSERT_FALSE(monitors.empty());
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    const RECT primary = ui::PrimaryWorkArea(monitors);
+    EXPECT_TRUE(EqualRect(&primary, &work)) << Where(primary) << ", the system's work area " << Where(work);
+    EXPECT_EQ(std::count_if(monitors.begin(), monitors.end(), [](const ui::MonitorArea& m) { return m.primary; }), 1);
+}
