@@ -33,9 +33,10 @@ const platform::LocaleSettings& Locale()
 std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) + State().fileName; }
 
 // A copy's turn is one line: an open, an append and a close, or a trim of a 10 MB log, which take
-// milliseconds even on a slow machine. The wait for it is generous for a busy machine, a slow disk or
-// a network folder, and bounded all the same: a copy stopped in a debugger must not freeze every
-// other copy's window for ever.
+// milliseconds even on a slow machine. How long one copy may keep the turn before the others go on
+// without it is generous for a busy machine, a slow disk or a network folder, and bounded all the
+// same: a copy stopped in a debugger must not freeze every other copy's window for ever. Copies that
+// pass the turn on keep the others waiting, however many there are.
 constexpr uint32_t kTurnWaitMilliseconds = 30'000;
 
 const platform::FileTurns& TurnsOn(const std::string& path)
@@ -80,12 +81,14 @@ void WriteLog(const std::string& message)
     // Copies take turns on the log, from its open to its close. Without a turn (the wait ran out) the
     // line goes on and meets the file as it is.
     RunLogState& state = State();
-    const platform::FileTurn turn(TurnsOn(path), state.turnWaitRanOut ? 0 : kTurnWaitMilliseconds);
+    const uint32_t turnWait = state.turnWaitMilliseconds.value_or(kTurnWaitMilliseconds);
+    const platform::FileTurn turn(TurnsOn(path), state.turnWaitRanOut ? 0 : turnWait);
     state.turnWaitRanOut = !turn.Taken();
     // Once a line of this run has failed, the next ones do not wait out a holder again: a log held
     // by another program would otherwise cost a second per line before the window shows.
     const auto wait = state.failureReported ? platform::SharingWait::None : platform::SharingWait::UpToASecond;
     platform::File file = OpenCreatingIfMissing(path, wait);
+    if (state.inTurn) state.inTurn();
     const uint64_t sizeBefore = file.Size();
     // A full disk can take part of the line: it is cut off, or the next line would be glued to it.
     runlog::AppendWhole(file, sizeBefore, runlog::FormatLogLine(platform::CurrentLocalTime(), Locale(), message) + "\r\n");

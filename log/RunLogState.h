@@ -4,6 +4,7 @@
 // and to slow a trim down.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ struct RunLogState {
     bool failureReported = false;
     // Tests only: runs before a trim, while this process holds the log (a slow disk, a stopped copy).
     std::function<void()> beforeTrim;
+    // Tests only: runs in each turn once the log is open, while this process holds it (a slow line).
+    std::function<void()> inTurn;
+    // Tests only: how long one copy may keep the turn before the others go on without it.
+    std::optional<uint32_t> turnWaitMilliseconds;
 };
 
 RunLogState& State();

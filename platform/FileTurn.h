@@ -34,10 +34,11 @@ private:
     void Close();
 };
 
-// One turn, held from construction to destruction. Waits at most waitMilliseconds for the copy in
-// its turn; past that the caller goes on without a turn (Taken() is false). A copy that ended while
-// in its turn gives its turn up with its end: the next copy takes it and finds the file as that copy
-// left it.
+// One turn, held from construction to destruction. Waits as long as the turn passes from copy to
+// copy, however many copies there are; once one copy has kept the turn for waitMilliseconds, the
+// caller goes on without a turn (Taken() is false). A copy that ended while in its turn gives its
+// turn up with its end: the next copy takes it and finds the file as that copy left it. (The native
+// build, which serves the tests alone, bounds the whole wait instead.)
 class FileTurn {
 public:
     FileTurn(const FileTurns& turns, uint32_t waitMilliseconds);

@@ -22,7 +22,14 @@ constexpr DWORD kRetryPause = 1;
 // calls into the system.
 constexpr DWORD kEndedCheckMilliseconds = 100;
 
-volatile LONG* AsWord(void* shared) { return static_cast<volatile LONG*>(shared); }
+// What the copies share: who holds the turn, and how many turns have been taken, so that a waiting
+// copy tells a turn passed on (the copies are busy) from one held all along (a copy stopped in it).
+struct SharedTurn {
+    LONG holder;  // the process id of the copy in its turn, 0 when the turn is free
+    LONG taken;   // counts up with every turn taken
+};
+
+volatile SharedTurn* AsShared(void* shared) { return static_cast<volatile SharedTurn*>(shared); }
 
 std::wstring FullPath(const std::wstring& path)
 {
@@ -79,9 +86,9 @@ FileTurns::FileTurns(const Utf8Path& path) : path_(path), handle_(-1)
     // section's name when its last handle closes, views or not. A name another program took for
     // another kind of object gives no section: no turns then.
     HANDLE section =
-        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), SectionName(path).c_str());
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(SharedTurn), SectionName(path).c_str());
     if (!section) return;
-    shared_ = MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(LONG));
+    shared_ = MapViewOfFile(section, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(SharedTurn));
     if (!shared_) {
         CloseHandle(section);
         return;
@@ -125,16 +132,20 @@ FileTurn::FileTurn(const FileTurns& turns, uint32_t waitMilliseconds)
         taken_ = true;
         return;
     }
-    volatile LONG* owner = AsWord(turns.shared_);
+    volatile SharedTurn* shared = AsShared(turns.shared_);
     const LONG self = static_cast<LONG>(GetCurrentProcessId());
     const auto take = [&] {
+        InterlockedIncrement(&shared->taken);
         held_ = &turns;
         taken_ = true;
     };
-    const DWORD started = GetTickCount();
-    DWORD checked = started - kEndedCheckMilliseconds;
+    // The wait is bounded by how long one copy keeps the turn, not by how long the turn takes to
+    // come round: many busy copies pass it on, and this copy gets it in the end.
+    DWORD heldSince = GetTickCount();
+    DWORD checked = heldSince - kEndedCheckMilliseconds;
+    LONG seenTaken = InterlockedCompareExchange(&shared->taken, 0, 0);
     for (;;) {
-        const LONG holder = InterlockedCompareExchange(owner, self, 0);
+        const LONG holder = InterlockedCompareExchange(&shared->holder, self, 0);
         if (holder == 0) {
             take();
             return;
@@ -145,22 +156,27 @@ FileTurn::FileTurn(const FileTurns& turns, uint32_t waitMilliseconds)
             return;
         }
         const DWORD now = GetTickCount();
+        const LONG taken = InterlockedCompareExchange(&shared->taken, 0, 0);
+        if (taken != seenTaken) {
+            seenTaken = taken;
+            heldSince = now;
+        }
         if (now - checked >= kEndedCheckMilliseconds) {
             checked = now;
             // A copy that ended in its turn left its id behind: the next copy takes the turn over.
-            if (HasEnded(holder) && InterlockedCompareExchange(owner, self, holder) == holder) {
+            if (HasEnded(holder) && InterlockedCompareExchange(&shared->holder, self, holder) == holder) {
                 take();
                 return;
             }
         }
-        if (now - started >= waitMilliseconds) return;
+        if (now - heldSince >= waitMilliseconds) return;
         Sleep(kRetryPause);
     }
 }
 
 FileTurn::~FileTurn()
 {
-    if (held_) InterlockedCompareExchange(AsWord(held_->shared_), 0, static_cast<LONG>(GetCurrentProcessId()));
+    if (held_) InterlockedCompareExchange(&AsShared(held_->shared_)->holder, 0, static_cast<LONG>(GetCurrentProcessId()));
 }
 
 }  // namespace platform

@@ -9,8 +9,10 @@ source "$(dirname "$0")/../../scripts/wine-session.sh"
 wine_session "$1" "$(dirname "$writer")/../wineprefix" || exit 1
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-# The pause stands for a slow disk: long enough that the other copies start and meet it.
-pause=$((5 * SESSION_TIME_SCALE))
+# The pause stands for a slow disk: long enough that the other copies start and meet it, and well
+# inside the 30 s that one copy may keep the turn, on a machine of any speed (the trim's own time
+# comes on top of it).
+pause=10
 
 # case_folder: a fresh folder for one case, FOLDER.
 case_folder() { FOLDER=$(mktemp -d "$SESSION_TMP/turns.XXXXXX"); }
@@ -123,7 +125,21 @@ if wait_file "$FOLDER/ended.trimming"; then
   kill -KILL "${PID[ended]}" 2>/dev/null
 fi
 
-# 3. Another program holds the log without sharing: the copy's line fails with the sharing
+# 3. A busy copy keeps taking the turn, line after line, for longer in all than one copy may keep it
+#    (2.5 s here): a copy waiting meanwhile waits on while the turn moves, and loses no line.
+CASE="turn passed on"
+case_folder
+start_copy busy 8 --line-pause=1500
+if wait_file "$FOLDER/busy.inturn"; then
+  start_copy waiting 1 --turn-wait=2500
+  expect_copy_ok waiting
+  expect_copy_ok busy
+  expect_lines_in_order busy 8
+  expect_lines_in_order waiting 1
+  report "a copy waited out 8 lines of 1.5 s each with a bound of 2.5 s on one copy's turn"
+fi
+
+# 4. Another program holds the log without sharing: the copy's line fails with the sharing
 #    violation while the file is still held, rather than waiting the holder out.
 CASE="log held by another program"
 case_folder
