@@ -57,11 +57,20 @@ make_root() {
   say "root: $(du -sh "$root" | cut -f1)"
 }
 
+# Callers at the same time (the VM's jobs beside the native ones): one makes the root, the others
+# wait for it; none holds the lock longer.
 ensure_root() {
-  if [[ -x $root/usr/lib/wine/wine && "$(cat "$base/recipe" 2>/dev/null)" == "$(recipe)" ]]; then return 0; fi
-  local start=$SECONDS
-  make_root
-  say "root made in $((SECONDS - start)) s"
+  mkdir -p "$base"
+  local lock code=0
+  exec {lock}>"$base/root.lock"
+  flock "$lock"
+  if ! [[ -x $root/usr/lib/wine/wine && "$(cat "$base/recipe" 2>/dev/null)" == "$(recipe)" ]]; then
+    local start=$SECONDS
+    make_root || code=$?
+    ((code)) || say "root made in $((SECONDS - start)) s"
+  fi
+  exec {lock}>&-
+  return "$code"
 }
 
 # A static i386 ELF program of 87 bytes that exits with code 42 (exit through int 0x80): a kernel

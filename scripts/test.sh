@@ -59,6 +59,10 @@ win32_suites() {
 # The VM's smoke job keeps that path working; it costs no wall time only where cores are left over
 # beside the other stages. Named on the command line, it always runs.
 vm_smoke() {
+  if [[ $win32_where == vm && ${explicit[vm-smoke]:-} != yes ]]; then
+    echo "vm-smoke: left out, since the 32-bit suites run in the emulated VM this time"
+    return 0
+  fi
   if ((jobs < 6)) && [[ ${explicit[vm-smoke]:-} != yes ]]; then
     echo "vm-smoke: left out on $jobs cores, where it would lengthen the run; scripts/test.sh vm-smoke runs it"
     return 0

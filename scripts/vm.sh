@@ -61,6 +61,18 @@ build_image() {
 }
 
 ensure_image() {
+  # Two jobs may boot at once (the smoke job beside the suites): one makes the image, the other
+  # waits for it.
+  mkdir -p "$vm"
+  local lock code=0
+  exec {lock}>"$vm/image.lock"
+  flock "$lock"
+  make_image_if_needed || code=$?
+  exec {lock}>&-
+  return "$code"
+}
+
+make_image_if_needed() {
   "$root/scripts/root32.sh" image
   local recipe
   recipe=$(image_recipe)
