@@ -18,6 +18,9 @@ import yaml
 
 MANIFEST_VERSION = "1.10.0"
 LOCALE = "en-US"
+# NSIS's own exit codes are 0, 1 (cancelled) and 2 (stopped); the installer adds this one
+# (packaging/installer/ExitCodes.nsh).
+EXIT_PROGRAM_RUNNING = 3
 SHORT_DESCRIPTION = ("A privacy switch for Windows: a window of picture tiles and a status line "
                      "that one click flips between \"Hide (work)\" and \"Public\".")
 DESCRIPTION = ("The switch changes the status line only: the program changes no network setting, "
@@ -68,6 +71,7 @@ def winget_manifests(release, edition, sums, folder):
         "Scope": "user",
         "InstallModes": ["interactive", "silent"],
         "UpgradeBehavior": "install",
+        "ExpectedReturnCodes": [{"InstallerReturnCode": EXIT_PROGRAM_RUNNING, "ReturnResponse": "packageInUse"}],
         "ProductCode": uninstall_key,
         "AppsAndFeaturesEntries": [{
             "DisplayName": edition["name"],

@@ -29,6 +29,7 @@ AllowSkipFiles off
 !include "${EDITION_DEFINES}"
 !include MUI2.nsh
 !include LogicLib.nsh
+!include RunningCopy.nsh
 
 !define UNINSTALL_KEY "PrivacySwitch-${EDITION_COMPONENT}"
 !define UNINSTALL_REG "Software\Microsoft\Windows\CurrentVersion\Uninstall\${UNINSTALL_KEY}"
@@ -65,6 +66,11 @@ VIAddVersionKey /LANG=1033 LegalCopyright "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE English
 
+LangString RunningCopyText 1033 "${EDITION_NAME} is running from $INSTDIR.$\r$\n$\r$\nClose it, then choose Retry. Cancel leaves everything as it is."
+
+!insertmacro DEFINE_WAIT_UNTIL_NOT_RUNNING ""
+!insertmacro DEFINE_WAIT_UNTIL_NOT_RUNNING "un."
+
 ; ADD_FILE_SIZE TOTAL FILE: adds the file's size in bytes to TOTAL.
 !macro ADD_FILE_SIZE TOTAL FILE
   FileOpen $1 "${FILE}" r
@@ -74,6 +80,7 @@ VIAddVersionKey /LANG=1033 LegalCopyright "${PUBLISHER}"
 !macroend
 
 Section
+  Call WaitUntilNotRunning
   SetOutPath "$INSTDIR"
   ; The same files as the edition's zip. The run log is never touched: an upgrade keeps it.
   File "${FILES}/${PROGRAM}"
@@ -107,6 +114,7 @@ Section
 SectionEnd
 
 Section Uninstall
+  Call un.WaitUntilNotRunning
   Delete "$INSTDIR\${PROGRAM}"
   Delete "$INSTDIR\Data.ini"
   Delete "$INSTDIR\Version.ini"
