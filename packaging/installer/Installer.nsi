@@ -71,6 +71,10 @@ LangString RunningCopyText 1033 "${EDITION_NAME} is running from $INSTDIR.$\r$\n
 !insertmacro DEFINE_WAIT_UNTIL_NOT_RUNNING ""
 !insertmacro DEFINE_WAIT_UNTIL_NOT_RUNNING "un."
 
+; The registered commands start the uninstaller in place, with _?=, so that whoever starts it
+; waits for it and gets its exit code (started without, it hands over to a copy of itself in the
+; temporary folder at once and ends with 0).
+
 ; ADD_FILE_SIZE TOTAL FILE: adds the file's size in bytes to TOTAL.
 !macro ADD_FILE_SIZE TOTAL FILE
   FileOpen $1 "${FILE}" r
@@ -96,8 +100,9 @@ Section
   WriteRegStr HKCU "${UNINSTALL_REG}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINSTALL_REG}" "DisplayIcon" "$INSTDIR\${PROGRAM}"
   WriteRegStr HKCU "${UNINSTALL_REG}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_REG}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
-  WriteRegStr HKCU "${UNINSTALL_REG}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  ; _?= must come last and unquoted.
+  WriteRegStr HKCU "${UNINSTALL_REG}" "UninstallString" '"$INSTDIR\${UNINSTALLER}" _?=$INSTDIR'
+  WriteRegStr HKCU "${UNINSTALL_REG}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S _?=$INSTDIR'
   WriteRegStr HKCU "${UNINSTALL_REG}" "URLInfoAbout" "${WEBSITE_URL}"
   WriteRegStr HKCU "${UNINSTALL_REG}" "HelpLink" "mailto:${SUPPORT_EMAIL}"
   WriteRegDWORD HKCU "${UNINSTALL_REG}" "NoModify" 1
