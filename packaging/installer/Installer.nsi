@@ -29,6 +29,7 @@ AllowSkipFiles off
 !include "${EDITION_DEFINES}"
 !include MUI2.nsh
 !include LogicLib.nsh
+!include FileFunc.nsh   ; GetParameters, GetOptions
 !include RunningCopy.nsh
 
 !define UNINSTALL_KEY "PrivacySwitch-${EDITION_COMPONENT}"
@@ -36,6 +37,7 @@ AllowSkipFiles off
 !define PROGRAM "PrivacySwitch.exe"
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "$SMPROGRAMS\${EDITION_NAME}.lnk"
+!define SYNCHRONIZE 0x00100000
 
 !ifdef SIGN_COMMAND
   !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
@@ -73,7 +75,10 @@ LangString RunningCopyText 1033 "${EDITION_NAME} is running from $INSTDIR.$\r$\n
 
 ; The registered commands start the uninstaller in place, with _?=, so that whoever starts it
 ; waits for it and gets its exit code (started without, it hands over to a copy of itself in the
-; temporary folder at once and ends with 0).
+; temporary folder at once and ends with 0). A program that runs cannot delete its own file: a copy
+; of the uninstaller, the finisher, waits for it to end, then removes it and the folder. The
+; finisher stays in the temporary folder until the next install or uninstall of this edition.
+!define FINISHER "$TEMP\${UNINSTALL_KEY}-finish.exe"
 
 ; ADD_FILE_SIZE TOTAL FILE: adds the file's size in bytes to TOTAL.
 !macro ADD_FILE_SIZE TOTAL FILE
@@ -85,6 +90,7 @@ LangString RunningCopyText 1033 "${EDITION_NAME} is running from $INSTDIR.$\r$\n
 
 Section
   Call WaitUntilNotRunning
+  Delete "${FINISHER}"
   SetOutPath "$INSTDIR"
   ; The same files as the edition's zip. The run log is never touched: an upgrade keeps it.
   File "${FILES}/${PROGRAM}"
@@ -118,6 +124,24 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_REG}" "EstimatedSize" $0
 SectionEnd
 
+; The finisher: waits (a minute at most) for the uninstaller that started it to end, then removes
+; it and the folder, and ends.
+Function un.onInit
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/FINISH=" $R1
+  ${IfNot} ${Errors}
+    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i $R1) p .r0'
+    ${If} $0 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r0, i 60000)'
+      System::Call 'kernel32::CloseHandle(p r0)'
+    ${EndIf}
+    Delete "$INSTDIR\${UNINSTALLER}"
+    RMDir "$INSTDIR"
+    Quit
+  ${EndIf}
+FunctionEnd
+
 Section Uninstall
   Call un.WaitUntilNotRunning
   Delete "$INSTDIR\${PROGRAM}"
@@ -130,7 +154,14 @@ Section Uninstall
   Delete "${SHORTCUT}"
   DeleteRegKey HKCU "${UNINSTALL_REG}"
 
-  Delete "$INSTDIR\${UNINSTALLER}"
-  ; Only an empty folder goes: files of the user's own stay, and their folder with them.
-  RMDir "$INSTDIR"
+  Delete "${FINISHER}"
+  Delete "$INSTDIR\${UNINSTALLER}"   ; a copy in the temporary folder can
+  ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
+    CopyFiles /SILENT "$INSTDIR\${UNINSTALLER}" "${FINISHER}"
+    System::Call 'kernel32::GetCurrentProcessId() i .r0'
+    Exec '"${FINISHER}" /S /FINISH=$0 _?=$INSTDIR'
+  ${Else}
+    ; Only an empty folder goes: files of the user's own stay, and their folder with them.
+    RMDir "$INSTDIR"
+  ${EndIf}
 SectionEnd
