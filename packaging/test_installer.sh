@@ -5,11 +5,13 @@
 # of the program running while an upgrade or an uninstall would replace it; a folder outside the
 # ANSI code page.
 #
-# Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS
+# Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE]
 #   PACKAGES: the signed packages of packaging/test_release.sh: the installers, the zips (each
 #     installed file must equal its zip's), the uninstallers as packed (uninstallers/) and an older
 #     version's installer (upgrade-from/).
 #   WINE: the loader. The installers are PE32 (NSIS's x86-unicode stub): wine32, in the 32-bit root.
+#     With PROGRAM_EXE, the same installers around that program serve instead (PACKAGES/win64: the
+#     64-bit build of the same sources, NSIS's 64-bit stub), under wine64.
 #   TEST_PROGRAMS: the build's folder of tests/installer's programs: RunRegisteredCommand.exe runs a
 #     command line of the registry as Windows does (through wine, one with a blank would be quoted
 #     anew); WindowTexts.exe prints the texts of a window's controls (a wizard's page, a box's text).
@@ -20,7 +22,13 @@ usage="usage: test_installer.sh PACKAGES WINE TEST_PROGRAMS"
 packages=$(realpath "${1:?$usage}")
 WINE=${2:?$usage}
 programs=$(realpath "${3:?$usage}")
+program_exe=${4:-}
 run_registered=$programs/RunRegisteredCommand.exe
+installers=$packages
+if [[ -n $program_exe ]]; then
+  program_exe=$(realpath "$program_exe")
+  installers=$packages/win64
+fi
 source "$root/tests/e2e/lib.sh"
 # Wine spells the arguments outside ASCII of the folder case right only under a UTF-8 locale.
 export LC_ALL=C.UTF-8
@@ -65,7 +73,7 @@ profile=$(dirname "$(dirname "$local_unix")")
 [[ -d $local_unix && -d $start_menu && -d $temp_unix ]] ||
   { echo "FAIL: no user folders under Wine ($local_unix, $start_menu, $temp_unix)" >&2; exit 1; }
 
-installer_of() { echo "$packages/PrivacySwitch-$version-$1-setup.exe"; }
+installer_of() { echo "$installers/PrivacySwitch-$version-$1-setup.exe"; }
 key_of() { echo "PrivacySwitch-$1"; }
 
 # run_installer LABEL EXE [ARGUMENT...]: runs an installer or uninstaller to its end; sets RAN_CODE.
@@ -160,13 +168,18 @@ check_installed() {
   [[ -f $folder/record.log ]] && expected_files="Data.ini PrivacySwitch.exe ReadMe.txt Version.ini record.log uninstall.exe "
   [[ $files == "$expected_files" ]] || fail "$part: the folder holds: $files"
   # The same files as the zip: the signed program, the edition's Data.ini, the notes.
-  for file in PrivacySwitch.exe Data.ini ReadMe.txt; do
+  for file in Data.ini ReadMe.txt; do
     cmp -s <(unzip -p "$zip" "$file") "$folder/$file" || fail "$part: $file is not the zip's"
   done
+  if [[ -n $program_exe ]]; then
+    cmp -s "$program_exe" "$folder/PrivacySwitch.exe" || fail "$part: PrivacySwitch.exe is not $program_exe"
+  else
+    cmp -s <(unzip -p "$zip" PrivacySwitch.exe) "$folder/PrivacySwitch.exe" || fail "$part: PrivacySwitch.exe is not the zip's"
+  fi
   [[ $expect_version != "$version" ]] || cmp -s <(unzip -p "$zip" Version.ini) "$folder/Version.ini" ||
     fail "$part: Version.ini is not the zip's"
   # The uninstaller the installer wrote is the signed one that makensis packed.
-  [[ $expect_version != "$version" ]] || cmp -s "$packages/uninstallers/$part/uninstall.exe" "$folder/uninstall.exe" ||
+  [[ $expect_version != "$version" ]] || cmp -s "$installers/uninstallers/$part/uninstall.exe" "$folder/uninstall.exe" ||
     fail "$part: uninstall.exe is not the signed uninstaller"
   [[ -f "$start_menu/$name.lnk" ]] || fail "$part: no shortcut $start_menu_windows\\$name.lnk"
 
@@ -274,7 +287,7 @@ uninstall_every_edition() {
 # The older version goes into a folder of its own choice; the upgrade, without /D=, finds it there.
 upgrade_keeps_the_log() {
   local part=QuenlarPro name="Quenlar Pro" older folder location log_before
-  older=$packages/upgrade-from/PrivacySwitch-0.9.0-$part-setup.exe
+  older=$installers/upgrade-from/PrivacySwitch-0.9.0-$part-setup.exe
   folder=$local_unix/Programs/upgraded location="$local_windows\\Programs\\upgraded"
   run_installer "install-0.9.0" "$older" /S "/D=$location"
   [[ $RAN_CODE == 0 ]] || { fail "the install of 0.9.0 ended with exit code $RAN_CODE"; return; }

@@ -16,8 +16,8 @@
 #      executable checks; and one changed byte makes the verification fail.
 # SIGNED_FOLDER receives the signed packages; a signed copy of build/win64/PrivacySwitch.exe, for
 # packaging/test_packages.sh to start under wine64; and for packaging/test_installer.sh the signed
-# uninstallers as packed (uninstallers/EDITION/uninstall.exe) and an installer of an older version
-# to upgrade from (upgrade-from/).
+# uninstallers as packed (uninstallers/EDITION/uninstall.exe), an installer of an older version to
+# upgrade from (upgrade-from/), and the same three of the 64-bit program in win64/.
 set -uo pipefail
 export LC_ALL=C
 
@@ -210,17 +210,6 @@ byte=$(od -An -tu1 -j"$offset" -N1 "$work/changed-setup.exe" | tr -d ' ')
 printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed-setup.exe" bs=1 seek="$offset" conv=notrunc status=none
 verify "$work/changed-setup.exe" && fail "an installer changed after signing still verifies"
 
-# An older version of one edition, from the same signed files, for the installer test's upgrade.
-older=$work/older
-mkdir -p "$older" "$signed_out/upgrade-from"
-rm -f "$signed_out"/upgrade-from/*
-cp -r "$root/build/package-win32/stage/QuenlarPro" "$older/files"
-printf '\r\n[Software]\r\nVersion=0.9.0\r\n' >"$older/files/Version.ini"
-sed 's/^!define PRODUCT_VERSION .*/!define PRODUCT_VERSION "0.9.0"/' \
-  "$root/build/package-win32/packaging/editions/QuenlarPro/Edition.nsh" >"$older/Edition.nsh"
-packaging/make_installer.sh "$older/Edition.nsh" "$older/files" "$signed_out/upgrade-from/PrivacySwitch-0.9.0-QuenlarPro-setup.exe" \
-  "$older/uninstall.exe" || fail "the older version's installer cannot be made"
-
 # The 64-bit build of the same sources, signed the same way, is what the package test starts.
 cp "$win64_program" "$signed_out/PrivacySwitch-win64.exe"
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password scripts/sign.sh "$signed_out/PrivacySwitch-win64.exe" ||
@@ -228,6 +217,45 @@ PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password scripts/sig
 verify "$signed_out/PrivacySwitch-win64.exe" || fail "the signed 64-bit program does not verify"
 bash tests/check_executable.sh "$signed_out/PrivacySwitch-win64.exe" win64 "$objdump64" >/dev/null ||
   fail "the signed 64-bit program fails the executable checks"
+
+# --- What the installers' test installs besides the signed packages --------------------------------
+stage=$root/build/package-win32/stage
+editions_nsh=$root/build/package-win32/packaging/editions
+# older_installer FOLDER TARGET FILES: version 0.9.0 of Quenlar Pro's installer from FILES (NSIS's
+# stub TARGET), for the installers' test to upgrade from: FOLDER/upgrade-from/.
+older_installer() {
+  local older=$work/older-$2
+  rm -rf "$older" "$1/upgrade-from"
+  mkdir -p "$older" "$1/upgrade-from"
+  cp -r "$3" "$older/files"
+  printf '\r\n[Software]\r\nVersion=0.9.0\r\n' >"$older/files/Version.ini"
+  sed 's/^!define PRODUCT_VERSION .*/!define PRODUCT_VERSION "0.9.0"/' "$editions_nsh/QuenlarPro/Edition.nsh" >"$older/Edition.nsh"
+  packaging/make_installer.sh "$older/Edition.nsh" "$older/files" "$1/upgrade-from/PrivacySwitch-0.9.0-QuenlarPro-setup.exe" \
+    "$older/uninstall.exe" "$2"
+}
+# Each makensis uses one core: they run side by side, each one's output in $work/LABEL.log.
+building=()
+in_background() {
+  local label=$1
+  shift
+  "$@" >"$work/$label.log" 2>&1 &
+  building+=("$!:$label")
+}
+in_background older-32 older_installer "$signed_out" x86-unicode "$stage/QuenlarPro"
+# The same installers around the signed 64-bit program, NSIS's 64-bit stub, for the test under wine64.
+win64_installers=$signed_out/win64
+rm -rf "$win64_installers"
+while read -r component zip installer; do
+  files=$work/win64-files/$component
+  mkdir -p "$files" && cp "$stage/$component"/* "$files/" && cp "$signed_out/PrivacySwitch-win64.exe" "$files/PrivacySwitch.exe"
+  PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password in_background "win64-$component" \
+    packaging/make_installer.sh "$editions_nsh/$component/Edition.nsh" "$files" "$win64_installers/$installer" \
+    "$win64_installers/uninstallers/$component/uninstall.exe" amd64-unicode
+done <"$root/build/package-win32/packages.txt"
+in_background older-64 older_installer "$win64_installers" amd64-unicode "$work/win64-files/QuenlarPro"
+for job in "${building[@]}"; do
+  wait "${job%%:*}" || fail "the installer ${job#*:} cannot be made: $(tail -n 5 "$work/${job#*:}.log")"
+done
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2

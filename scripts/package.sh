@@ -77,10 +77,25 @@ while read -r component zip installer; do
   # Fixed attributes and dates; -X leaves out the owner and the extra time fields, -D the folders.
   (cd "$dir" && chmod 644 "${files[@]}" && touch -h -d "@$SOURCE_DATE_EPOCH" "${files[@]}" &&
     zip -q -X -D -9 "$packages/$zip" "${files[@]}")
-  # The installer holds the same files, signed executable and dates included.
-  packaging/make_installer.sh "$win32_tree/packaging/editions/$component/Edition.nsh" "$dir" \
-    "$packages/$installer" "$uninstallers/$component/uninstall.exe"
 done <"$win32_tree/packages.txt"
+
+# Each installer holds the same files as its zip, signed executable and dates included. One
+# makensis per edition at once: each uses one core.
+echo "== Installers"
+building=()
+while read -r component zip installer; do
+  packaging/make_installer.sh "$win32_tree/packaging/editions/$component/Edition.nsh" "$stage/$component" \
+    "$packages/$installer" "$uninstallers/$component/uninstall.exe" >"$stage/$component.installer.log" 2>&1 &
+  building+=("$!:$component")
+done <"$win32_tree/packages.txt"
+failed=0
+for job in "${building[@]}"; do
+  wait "${job%%:*}" && continue
+  echo "package.sh: the installer of ${job#*:} failed:" >&2
+  cat "$stage/${job#*:}.installer.log" >&2
+  failed=1
+done
+((failed == 0)) || exit 1
 (cd "$packages" && sha256sum PrivacySwitch-*-win32.zip PrivacySwitch-*-setup.exe >SHA256SUMS)
 /usr/bin/python3 packaging/write_manifests.py "$win32_tree/release.json" "$packages"
 
