@@ -3,7 +3,7 @@
 # uninstall entry checked and the program started from the shortcut; an upgrade that keeps the run
 # log; the registered quiet uninstall, after which nothing is left but what README.md says; a copy
 # of the program running while an upgrade or an uninstall would replace it; a folder outside the
-# ANSI code page.
+# ANSI code page; a file that cannot be written.
 #
 # Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE]
 #   PACKAGES: the signed packages of packaging/test_release.sh: the installers, the zips (each
@@ -228,7 +228,7 @@ clean_slate() {
     rm -rf "${local_unix:?}/Programs/$name" "$start_menu/$name.lnk" "$temp_unix/$(key_of "$part")"-*
     printf '[-HKEY_CURRENT_USER\\%s\\%s]\r\n' "$uninstall_root" "$(key_of "$part")" >>"$file"
   done
-  rm -rf "$local_unix/Programs/upgraded" "$local_unix/Programs/"*-ツール
+  rm -rf "$local_unix/Programs/upgraded" "$local_unix/Programs/blocked" "$local_unix/Programs/"*-ツール
   "$WINE" reg import "$(windows_path "$file")" >/dev/null 2>&1 || { echo "FAIL: cannot clear the uninstall entries" >&2; exit 1; }
 }
 clean_slate
@@ -415,6 +415,17 @@ folder_outside_the_code_page() {
   check_gone "$part" "$name" "$folder"
 }
 
+# --- A file that cannot be written stops a silent install before it registers anything ------------
+unwritable_file_stops_the_install() {
+  local part=Vantrel name=Vantrel folder=$local_unix/Programs/blocked
+  mkdir -p "$folder/Data.ini"   # a folder where the installer writes a file
+  run_installer "install-blocked" "$(installer_of "$part")" /S "/D=$local_windows\\Programs\\blocked"
+  [[ $RAN_CODE == 2 ]] || fail "a silent install that cannot write Data.ini ended with exit code $RAN_CODE, not 2"
+  reg_values "$part" >/dev/null && fail "a silent install that cannot write Data.ini wrote the uninstall entry"
+  [[ ! -e "$start_menu/$name.lnk" ]] || fail "a silent install that cannot write Data.ini made the shortcut"
+  rm -rf "$folder"
+}
+
 scenario "1. every edition installs silently: files, shortcut, uninstall entry" install_every_edition
 scenario "2. every edition starts from its shortcut as itself" start_every_edition
 scenario "4. the registered quiet uninstall leaves nothing but what README.md says" uninstall_every_edition
@@ -424,4 +435,5 @@ scenario "5. a silent uninstall beside a running copy refuses and changes nothin
 scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
 scenario "4. the upgraded installation uninstalls" uninstall_upgraded
 scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page
+scenario "a silent install that cannot write a file ends with exit code 2" unwritable_file_stops_the_install
 finish
