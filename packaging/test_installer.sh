@@ -18,7 +18,7 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-usage="usage: test_installer.sh PACKAGES WINE TEST_PROGRAMS"
+usage="usage: test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE]"
 packages=$(realpath "${1:?$usage}")
 WINE=${2:?$usage}
 programs=$(realpath "${3:?$usage}")
@@ -215,9 +215,11 @@ check_gone() {
   reg_values "$1" >/dev/null && fail "$1: the uninstall entry is still there"
 }
 
-# The profile's files and folders but the temporary folder's, and that folder's files.
+# The profile's files and folders but the temporary folder's; and in that folder, what an installer
+# or uninstaller may make there (NSIS's plug-in folders ns*.tmp, an uninstaller's hand-over copies in
+# ~nsu*.tmp, the finishers), as other programs of the session may keep their own files there.
 profile_listing() { (cd "$profile" && find . -mindepth 1 -not -path "./${temp_unix#"$profile"/}/*" | sort); }
-temp_listing() { (cd "$temp_unix" && find . -mindepth 1 | sort); }
+temp_listing() { (cd "$temp_unix" && find . -mindepth 1 \( -path './ns*.tmp*' -o -path './~nsu*' -o -path './PrivacySwitch-*' \) | sort); }
 
 # --- A clean start: no installation of any edition left by an earlier run -----------------------
 clean_slate() {
