@@ -10,6 +10,7 @@
 !define ERROR_SHARING_VIOLATION 32
 
 ; PREFIX: "" for the installer, "un." for the uninstaller, which NSIS gives functions of their own.
+; The script gives the question's text, the language string RunningCopyText.
 !macro DEFINE_WAIT_UNTIL_NOT_RUNNING PREFIX
   ; Returns when no copy runs from $INSTDIR. A silent run ends at once with EXIT_PROGRAM_RUNNING;
   ; an interactive one asks the user to close the copy, and ends with that code on Cancel.
