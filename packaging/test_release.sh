@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Tests what a vendor publishes: the packages' checksums, their bytes built twice, and their signatures.
+# Tests what a vendor publishes: the packages' checksums, their bytes built twice, their signatures,
+# and the package managers' manifests.
 #
 # Usage: packaging/test_release.sh SIGNED_FOLDER
-#   1. scripts/package.sh makes the unsigned packages in build/packages; SHA256SUMS must check them.
+#   1. scripts/package.sh makes the unsigned zips and installers in build/packages; SHA256SUMS must
+#      check them, and the winget and Scoop manifests must pass their schemas
+#      (packaging/check_manifests.py) and name the files with their hashes.
 #   2. A copy of the source tree in another folder makes them again, in build trees of its own and
-#      beside the first build: every zip must be the same bytes.
+#      beside the first build: every zip, installer, uninstaller and manifest must be the same bytes.
 #   3. Both trees sign with a throw-away self-signed certificate made here (one gets its password by
-#      variable, the other by file): each signature verifies, the two signed programs are the same
-#      bytes once their signatures are removed, the signed program passes the executable checks, and
-#      one changed byte makes the verification fail.
-# SIGNED_FOLDER receives the signed packages and a signed copy of build/win64/PrivacySwitch.exe, for
-# packaging/test_packages.sh to start under wine64.
+#      variable, the other by file, and another ReleaseBaseUrl, which its manifests must name): each
+#      signature verifies, that of every installer and of the uninstaller it packs too; the two
+#      signed programs and uninstallers are the same bytes once their signatures are removed (the
+#      installers differ by the signing times inside them); the signed program passes the
+#      executable checks; and one changed byte makes the verification fail.
+# SIGNED_FOLDER receives the signed packages; a signed copy of build/win64/PrivacySwitch.exe, for
+# packaging/test_packages.sh to start under wine64; and for packaging/test_installer.sh the signed
+# uninstallers as packed (uninstallers/EDITION/uninstall.exe), an installer of an older version to
+# upgrade from (upgrade-from/), and the same three of the 64-bit program in win64/.
 set -uo pipefail
 export LC_ALL=C
 
@@ -37,7 +44,7 @@ die() {
 [[ -f $win64_program ]] || die "$win64_program is missing; build the win64 preset first"
 
 # Both builds name the same commit and time, as two checkouts of one commit would.
-cd "$root"
+cd "$root" || exit 1
 PRIVACY_COMMIT=$(git rev-parse HEAD)
 git diff --quiet HEAD || PRIVACY_COMMIT+=" with changes not yet committed"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
@@ -54,17 +61,24 @@ git ls-files -z --cached --others --exclude-standard |
 "$copy/scripts/package.sh" >"$work/package-b.out" 2>&1 &
 copy_build=$!
 
-# --- 1. The unsigned packages and their checksums ------------------------------------------------
+# Where the manifests say the packages are uploaded: the package tree's setting.
+release_base_url() { sed -n 's/^ReleaseBaseUrl:STRING=//p' "$1/build/package-win32/CMakeCache.txt"; }
+check_manifests() { /usr/bin/python3 packaging/check_manifests.py "$1" packaging/schemas "$2" >"$work/manifests.out" 2>&1; }
+
+# --- 1. The unsigned packages, their checksums and their manifests -------------------------------
 packages=$root/build/packages
 scripts/package.sh >"$work/package-a.out" 2>&1 || die "scripts/package.sh failed: $(tail -n 20 "$work/package-a.out")"
 [[ $(grep -c 'unsigned' "$work/package-a.out") -eq 1 ]] ||
   fail "an unsigned build does not say so in one line: $(grep unsigned "$work/package-a.out")"
 
-zips=()
+zips=() installers=()
 while IFS= read -r zip; do zips+=("$zip"); done < <(cd "$packages" && ls PrivacySwitch-*-win32.zip)
+while IFS= read -r installer; do installers+=("$installer"); done < <(cd "$packages" && ls PrivacySwitch-*-setup.exe)
 ((${#zips[@]} > 0)) || die "no packages in $packages"
+((${#installers[@]} == ${#zips[@]})) || fail "${#installers[@]} installers for ${#zips[@]} zips: ${installers[*]}"
 listed=$(awk '{print $2}' "$packages/SHA256SUMS" | tr '\n' ' ')
-[[ $listed == "$(printf '%s ' "${zips[@]}")" ]] || fail "SHA256SUMS lists $listed, the folder holds ${zips[*]}"
+[[ $listed == "$(printf '%s ' "${zips[@]}" "${installers[@]}")" ]] ||
+  fail "SHA256SUMS lists $listed, the folder holds ${zips[*]} ${installers[*]}"
 (cd "$packages" && sha256sum --check --strict --quiet SHA256SUMS) || fail "sha256sum -c SHA256SUMS fails"
 # A package changed after the sums were made must not pass.
 mkdir "$work/tampered"
@@ -72,6 +86,24 @@ cp "$packages"/SHA256SUMS "$packages"/PrivacySwitch-*-win32.zip "$work/tampered/
 printf 'x' >>"$work/tampered/${zips[0]}"
 (cd "$work/tampered" && sha256sum --check --strict --quiet SHA256SUMS >/dev/null 2>&1) &&
   fail "sha256sum -c passes a package with a byte appended"
+
+base_url=$(release_base_url "$root")
+check_manifests "$packages" "$base_url" || fail "the manifests do not check: $(cat "$work/manifests.out")"
+# A manifest that lacks a required field, and one that names another hash, must not pass.
+cp -r "$packages/winget" "$packages/scoop" "$work/tampered/"
+cp "$packages/SHA256SUMS" "$work/tampered/SHA256SUMS"
+locale_file=$(find "$work/tampered/winget" -name '*.locale.en-US.yaml' | sort | head -n 1)
+scoop_file=$(find "$work/tampered/scoop" -name '*.json' | sort | head -n 1)
+sed -i '/^License:/d' "$locale_file"
+sed -i 's/"hash": "[0-9a-f]/"hash": "x/' "$scoop_file"
+if check_manifests "$work/tampered" "$base_url"; then
+  fail "check_manifests.py passes a manifest without License and one with another hash"
+else
+  grep -q "$(basename "$locale_file").*'License' is a required property" "$work/manifests.out" ||
+    fail "check_manifests.py does not name the missing License: $(cat "$work/manifests.out")"
+  grep -q "$(basename "$scoop_file").*hash" "$work/manifests.out" ||
+    fail "check_manifests.py does not name the wrong hash: $(cat "$work/manifests.out")"
+fi
 
 version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 unzip -p "$packages/${zips[0]}" ReadMe.txt | tr -d '\r' | grep -qxF "  Version $version, built from commit $PRIVACY_COMMIT" ||
@@ -89,6 +121,14 @@ for zip in "${zips[@]}"; do
       echo "  $file differs: $(cmp -l <(unzip -p "$packages/$zip" "$file") <(unzip -p "$copy/build/packages/$zip" "$file") | head -n 3 | tr '\n' ' ')" >&2
   done
 done
+for installer in "${installers[@]}"; do
+  cmp -s "$packages/$installer" "$copy/build/packages/$installer" ||
+    fail "$installer differs between the two builds: $(cmp -l "$packages/$installer" "$copy/build/packages/$installer" | wc -l) bytes"
+done
+diff -r "$root/build/package-win32/uninstallers" "$copy/build/package-win32/uninstallers" >/dev/null ||
+  fail "the uninstallers differ between the two builds"
+diff -r "$packages/winget" "$copy/build/packages/winget" >/dev/null || fail "the winget manifests differ between the two builds"
+diff -r "$packages/scoop" "$copy/build/packages/scoop" >/dev/null || fail "the Scoop manifests differ between the two builds"
 
 # --- 3. Signing ------------------------------------------------------------------------------------
 cert=$work/cert
@@ -101,8 +141,9 @@ openssl pkcs12 -export -inkey "$cert/key.pem" -in "$cert/cert.pem" -out "$cert/s
 printf '%s\n' "$password" >"$cert/password"
 
 mkdir -p "$signed_out"
+other_base_url=https://downloads.example.org/privacy-switch/
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD_FILE=$cert/password \
-  "$copy/scripts/package.sh" "$work/signed-b" >"$work/signed-b.out" 2>&1 &
+  "$copy/scripts/package.sh" -DReleaseBaseUrl=$other_base_url "$work/signed-b" >"$work/signed-b.out" 2>&1 &
 copy_build=$!
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password \
   scripts/package.sh "$signed_out" >"$work/signed-a.out" 2>&1 || die "signed packages failed: $(tail -n 20 "$work/signed-a.out")"
@@ -110,6 +151,9 @@ wait "$copy_build" || { copy_build=; die "signed packages from the copy failed: 
 copy_build=
 grep -q unsigned "$work/signed-a.out" "$work/signed-b.out" && fail "a signed build says it is unsigned"
 (cd "$signed_out" && sha256sum --check --strict --quiet SHA256SUMS) || fail "sha256sum -c fails on the signed packages"
+check_manifests "$signed_out" "$base_url" || fail "the signed packages' manifests do not check: $(cat "$work/manifests.out")"
+check_manifests "$work/signed-b" "$other_base_url" ||
+  fail "the manifests made with -DReleaseBaseUrl=$other_base_url do not check: $(cat "$work/manifests.out")"
 
 verify() { osslsigncode verify -CAfile "$cert/cert.pem" -in "$1" >"$work/verify.out" 2>&1; }
 for zip in "${zips[@]}"; do
@@ -130,6 +174,26 @@ for zip in "${zips[@]}"; do
   done
 done
 
+# Each installer and the uninstaller it packs, signed in both trees.
+uninstallers_a=$root/build/package-win32/uninstallers uninstallers_b=$copy/build/package-win32/uninstallers
+for installer in "${installers[@]}"; do
+  edition=${installer#PrivacySwitch-*-} edition=${edition%-setup.exe}
+  for file in "$signed_out/$installer" "$work/signed-b/$installer" "$uninstallers_a/$edition/uninstall.exe" \
+    "$uninstallers_b/$edition/uninstall.exe"; do
+    verify "$file" || fail "${file#"$work"/}: the signature does not verify: $(tail -n 3 "$work/verify.out")"
+  done
+  for tree in a b; do
+    from=$uninstallers_a
+    [[ $tree == b ]] && from=$uninstallers_b
+    rm -f "$work/uninstaller-$tree.exe"
+    osslsigncode remove-signature -in "$from/$edition/uninstall.exe" -out "$work/uninstaller-$tree.exe" >/dev/null ||
+      fail "$edition ($tree): the uninstaller's signature cannot be removed"
+  done
+  cmp -s "$work/uninstaller-a.exe" "$work/uninstaller-b.exe" || fail "$edition: the signed uninstallers differ without their signatures"
+done
+mkdir -p "$signed_out/uninstallers"
+cp -r "$uninstallers_a"/. "$signed_out/uninstallers/"
+
 signed32=$work/unpacked-a/PrivacySwitch.exe
 bash tests/check_executable.sh "$signed32" win32 "$objdump32" >/dev/null || fail "the signed 32-bit program fails the executable checks"
 # One changed byte in the middle of the program, after signing.
@@ -139,6 +203,12 @@ byte=$(od -An -tu1 -j"$middle" -N1 "$work/changed.exe" | tr -d ' ')
 printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed.exe" bs=1 seek="$middle" conv=notrunc status=none
 cmp -s "$signed32" "$work/changed.exe" && die "the byte was not changed"
 verify "$work/changed.exe" && fail "a program changed after signing still verifies"
+# The same in the data an installer unpacks, past its stub.
+cp "$signed_out/${installers[0]}" "$work/changed-setup.exe"
+offset=$(($(stat -c %s "$work/changed-setup.exe") * 3 / 4))
+byte=$(od -An -tu1 -j"$offset" -N1 "$work/changed-setup.exe" | tr -d ' ')
+printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed-setup.exe" bs=1 seek="$offset" conv=notrunc status=none
+verify "$work/changed-setup.exe" && fail "an installer changed after signing still verifies"
 
 # The 64-bit build of the same sources, signed the same way, is what the package test starts.
 cp "$win64_program" "$signed_out/PrivacySwitch-win64.exe"
@@ -148,8 +218,48 @@ verify "$signed_out/PrivacySwitch-win64.exe" || fail "the signed 64-bit program 
 bash tests/check_executable.sh "$signed_out/PrivacySwitch-win64.exe" win64 "$objdump64" >/dev/null ||
   fail "the signed 64-bit program fails the executable checks"
 
+# --- What the installers' test installs besides the signed packages --------------------------------
+stage=$root/build/package-win32/stage
+editions_nsh=$root/build/package-win32/packaging/editions
+# older_installer FOLDER TARGET FILES: version 0.9.0 of Quenlar Pro's installer from FILES (NSIS's
+# stub TARGET), for the installers' test to upgrade from: FOLDER/upgrade-from/.
+older_installer() {
+  local older=$work/older-$2
+  rm -rf "$older" "$1/upgrade-from"
+  mkdir -p "$older" "$1/upgrade-from"
+  cp -r "$3" "$older/files"
+  printf '\r\n[Software]\r\nVersion=0.9.0\r\n' >"$older/files/Version.ini"
+  sed 's/^!define PRODUCT_VERSION .*/!define PRODUCT_VERSION "0.9.0"/' "$editions_nsh/QuenlarPro/Edition.nsh" >"$older/Edition.nsh"
+  packaging/make_installer.sh "$older/Edition.nsh" "$older/files" "$1/upgrade-from/PrivacySwitch-0.9.0-QuenlarPro-setup.exe" \
+    "$older/uninstall.exe" "$2"
+}
+# Each makensis uses one core: they run side by side, each one's output in $work/LABEL.log.
+building=()
+in_background() {
+  local label=$1
+  shift
+  "$@" >"$work/$label.log" 2>&1 &
+  building+=("$!:$label")
+}
+in_background older-32 older_installer "$signed_out" x86-unicode "$stage/QuenlarPro"
+# The same installers around the signed 64-bit program, NSIS's 64-bit stub, for the test under wine64.
+win64_installers=$signed_out/win64
+rm -rf "$win64_installers"
+while read -r component zip installer; do
+  files=$work/win64-files/$component
+  mkdir -p "$files" && cp "$stage/$component"/* "$files/" && cp "$signed_out/PrivacySwitch-win64.exe" "$files/PrivacySwitch.exe"
+  PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password in_background "win64-$component" \
+    packaging/make_installer.sh "$editions_nsh/$component/Edition.nsh" "$files" "$win64_installers/$installer" \
+    "$win64_installers/uninstallers/$component/uninstall.exe" amd64-unicode
+done <"$root/build/package-win32/packages.txt"
+in_background older-64 older_installer "$win64_installers" amd64-unicode "$work/win64-files/QuenlarPro"
+for job in "${building[@]}"; do
+  wait "${job%%:*}" || fail "the installer ${job#*:} cannot be made: $(tail -n 5 "$work/${job#*:}.log")"
+done
+
 if ((failures)); then
   echo "$failures check(s) failed" >&2
   exit 1
 fi
-printf 'Release: %d packages reproduced byte for byte, SHA256SUMS checked, signatures verified\n' "${#zips[@]}"
+printf 'Release: %d zips and %d installers reproduced byte for byte, SHA256SUMS checked, signatures verified, manifests checked\n' \
+  "${#zips[@]}" "${#installers[@]}"

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Makes the release packages, one zip per edition, and their SHA256SUMS, in OUTPUT (build/packages).
+# Makes the release packages in OUTPUT (build/packages): per edition a zip and a per-user installer,
+# their SHA256SUMS, and the winget and Scoop manifests (winget/, scoop/).
 #
-# Usage: scripts/package.sh [OUTPUT]
+# Usage: scripts/package.sh [-DSETTING=VALUE...] [OUTPUT]
+#   SETTINGs go to the 32-bit build and stay in its cache: WebsiteUrl, SupportEmail, Publisher,
+#   ReleaseBaseUrl (where the packages are uploaded; the manifests' download addresses).
 # Steps: a native EditionTool (build/package-tool), which lists the editions and writes their
 # Data.ini files; the 32-bit program built with it (build/package-win32); each edition installed
-# into a folder of its own, its executables signed, then zipped. Both build trees are this script's.
+# into a folder of its own, its executables signed, then zipped, and the installer made from the
+# same folder (packaging/make_installer.sh); then the manifests, which name the files' SHA-256.
+# Both build trees are this script's.
 #
 # Signing: with PRIVACY_SIGN_PKCS12 set, every executable is signed before it is zipped (see
 # scripts/sign.sh for the password and the time-stamp server); without it the packages are unsigned.
@@ -22,7 +27,12 @@ scripts/setup-debian.sh
 jobs=${JOBS:-$(nproc)}
 tool_tree=build/package-tool
 win32_tree=build/package-win32
-packages=$(mkdir -p "${1:-build/packages}" && cd "${1:-build/packages}" && pwd)
+settings=()
+output=build/packages
+for argument in "$@"; do
+  if [[ $argument == -D* ]]; then settings+=("$argument"); else output=$argument; fi
+done
+packages=$(mkdir -p "$output" && cd "$output" && pwd)
 
 if [[ -z ${PRIVACY_COMMIT:-} ]]; then
   PRIVACY_COMMIT=$(git rev-parse HEAD)
@@ -39,7 +49,7 @@ tool=$root/$tool_tree/tools/EditionTool
 echo "== 32-bit program"
 cmake --preset win32 -B "$win32_tree" -DBUILD_TESTING=OFF -DPRIVACY_EDITION_TOOL="$tool" \
   -DPRIVACY_COMMIT="$PRIVACY_COMMIT" -DPRIVACY_COMMIT_DATE="$commit_date" \
-  -DPRIVACY_SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" >/dev/null
+  -DPRIVACY_SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" "${settings[@]}" >/dev/null
 cmake --build "$win32_tree" -j "$jobs"
 
 signing=0
@@ -52,8 +62,10 @@ fi
 echo "== Packages"
 stage=$root/$win32_tree/stage
 rm -rf "$stage"
-rm -f "$packages"/PrivacySwitch-*-win32.zip "$packages/SHA256SUMS"
-while read -r component zip; do
+uninstallers=$root/$win32_tree/uninstallers
+rm -rf "$uninstallers" "$packages/winget" "$packages/scoop"
+rm -f "$packages"/PrivacySwitch-*-win32.zip "$packages"/PrivacySwitch-*-setup.exe "$packages/SHA256SUMS"
+while read -r component zip installer; do
   dir=$stage/$component
   cmake --install "$win32_tree" --component "$component" --prefix "$dir" >/dev/null
   mapfile -t files < <(cd "$dir" && find . -type f -printf '%P\n' | sort)
@@ -66,12 +78,34 @@ while read -r component zip; do
   (cd "$dir" && chmod 644 "${files[@]}" && touch -h -d "@$SOURCE_DATE_EPOCH" "${files[@]}" &&
     zip -q -X -D -9 "$packages/$zip" "${files[@]}")
 done <"$win32_tree/packages.txt"
-(cd "$packages" && sha256sum PrivacySwitch-*-win32.zip >SHA256SUMS)
 
-made=$(find "$packages" -maxdepth 1 -name 'PrivacySwitch-*-win32.zip' | wc -l)
+# Each installer holds the same files as its zip, signed executable and dates included. One
+# makensis per edition at once: each uses one core.
+echo "== Installers"
+building=()
+while read -r component zip installer; do
+  packaging/make_installer.sh "$win32_tree/packaging/editions/$component/Edition.nsh" "$stage/$component" \
+    "$packages/$installer" "$uninstallers/$component/uninstall.exe" >"$stage/$component.installer.log" 2>&1 &
+  building+=("$!:$component")
+done <"$win32_tree/packages.txt"
+failed=0
+for job in "${building[@]}"; do
+  wait "${job%%:*}" && continue
+  echo "package.sh: the installer of ${job#*:} failed:" >&2
+  cat "$stage/${job#*:}.installer.log" >&2
+  failed=1
+done
+((failed == 0)) || exit 1
+(cd "$packages" && sha256sum PrivacySwitch-*-win32.zip PrivacySwitch-*-setup.exe >SHA256SUMS)
+/usr/bin/python3 packaging/write_manifests.py "$win32_tree/release.json" "$packages"
+
 editions=$("$tool" list | wc -l)
-if [[ $made -ne $editions ]]; then
-  echo "package.sh: made $made packages for $editions editions" >&2
-  exit 1
-fi
-ls -l "$packages"/PrivacySwitch-*-win32.zip "$packages/SHA256SUMS"
+for kind in win32.zip setup.exe; do
+  made=$(find "$packages" -maxdepth 1 -name "PrivacySwitch-*-$kind" | wc -l)
+  if [[ $made -ne $editions ]]; then
+    echo "package.sh: made $made *-$kind for $editions editions" >&2
+    exit 1
+  fi
+done
+ls -l "$packages"/PrivacySwitch-*-win32.zip "$packages"/PrivacySwitch-*-setup.exe "$packages/SHA256SUMS"
+echo "Manifests: $packages/winget, $packages/scoop"

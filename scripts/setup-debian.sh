@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset
   zip unzip
   osslsigncode openssl   # Authenticode signing of the packages; the tests' throw-away certificate
+  nsis              # makensis and its x86-unicode stubs: the per-user installers
+  python3-jsonschema python3-yaml   # the winget and Scoop manifests checked against their schemas
   python3           # generates the hostile and over-the-limit files of the end-to-end tests
   imagemagick librsvg2-bin   # the screenshots (scripts/screenshots.sh) and the artwork (ui/art/render.sh)
   qemu-system-x86 mmdebstrap cpio   # the 32-bit VM that runs the PE32 under wine32 (scripts/vm.sh)

@@ -30,12 +30,12 @@ define fuzzers "setup" "each fuzzer briefly on its seeds (scripts/fuzz.sh --chec
 define wine64-session "setup" "one Wine session (display, prefix, server) for every wine64 stage"
 define win64-tests "build-win64 wine64-session" "build/win64's CTest list under wine64"
 define win32-checks "build-win32" "the PE32's headers and imports"
-define packages "build-win64" "the release packages: built twice and compared, checksummed, signed"
+define packages "build-win64" "the release zips and installers: built twice and compared, checksummed, signed; their manifests checked"
 # One display per Wine: the package starts follow the other entries that show windows.
-define win64-packages "packages win64-tests" "each signed package started as its edition, under wine64"
+define win64-packages "packages win64-tests" "each signed package started as its edition, the installers' test, under wine64"
 if [[ $win32_where == native ]]; then
   define win32-suites "build-win32 root32" "build/win32's CTest list under wine32, natively in the 32-bit root"
-  define win32-packages "packages win32-suites" "each signed package's own PE32 started as its edition, in the root"
+  define win32-packages "packages win32-suites" "each signed package's own PE32 started as its edition, the installers' test, in the root"
 else
   # One boot of the emulated VM runs the whole list, the packages' entry with it.
   define win32-suites "build-win32 packages root32" "build/win32's CTest list under wine32, in the emulated VM"

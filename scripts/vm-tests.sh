@@ -16,7 +16,9 @@ job=${1:-suites}
 shift || true
 case $job in
   suites)
-    files=(scripts tests packaging tools/EditionTool/test_edition_tool.sh CMakeLists.txt build/packages-signed)
+    # The package tree's cache holds the settings the installers' test expects in their entries.
+    files=(scripts tests packaging tools/EditionTool/test_edition_tool.sh CMakeLists.txt build/packages-signed
+      build/package-win32/CMakeCache.txt)
     # The build tree's CTest files and the programs they run, at their places in the tree.
     while IFS= read -r file; do files+=("$file"); done < <(find build/win32 \
       \( -name CMakeFiles -o -name wineprefix \) -prune -o \( -name CTestTestfile.cmake -o -name '*.exe' -o -name '*.dll' \) -print)

@@ -1,0 +1,441 @@
+#!/usr/bin/env bash
+# The per-user installers under Wine: each edition installed silently, its files, shortcut and
+# uninstall entry checked and the program started from the shortcut; an upgrade that keeps the run
+# log; the registered quiet uninstall, after which nothing is left but what README.md says; a copy
+# of the program running while an upgrade or an uninstall would replace it; a folder outside the
+# ANSI code page; a file that cannot be written.
+#
+# Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE]
+#   PACKAGES: the signed packages of packaging/test_release.sh: the installers, the zips (each
+#     installed file must equal its zip's), the uninstallers as packed (uninstallers/) and an older
+#     version's installer (upgrade-from/).
+#   WINE: the loader. The installers are PE32 (NSIS's x86-unicode stub): wine32, in the 32-bit root.
+#     With PROGRAM_EXE, the same installers around that program serve instead (PACKAGES/win64: the
+#     64-bit build of the same sources, NSIS's 64-bit stub), under wine64.
+#   TEST_PROGRAMS: the build's folder of tests/installer's programs: RunRegisteredCommand.exe runs a
+#     command line of the registry as Windows does (through wine, one with a blank would be quoted
+#     anew); WindowTexts.exe prints the texts of a window's controls (a wizard's page, a box's text).
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+usage="usage: test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE]"
+packages=$(realpath "${1:?$usage}")
+WINE=${2:?$usage}
+programs=$(realpath "${3:?$usage}")
+program_exe=${4:-}
+run_registered=$programs/RunRegisteredCommand.exe
+installers=$packages
+if [[ -n $program_exe ]]; then
+  program_exe=$(realpath "$program_exe")
+  installers=$packages/win64
+fi
+source "$root/tests/e2e/lib.sh"
+# Wine spells the arguments outside ASCII of the folder case right only under a UTF-8 locale.
+export LC_ALL=C.UTF-8
+# Wine's menu builder would copy each shortcut into this machine's desktop menus.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
+
+# Bounds on the waits, so that a hang fails the test instead of stalling it.
+install_wait=120   # seconds for an installer or an uninstaller to end
+start_wait=60      # seconds until the program shows its window
+end_wait=20        # seconds until a closed program has ended
+gone_wait=30       # seconds until the uninstaller's finisher has removed the folder
+
+version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$root/build/package-win32/CMakeCache.txt"; }
+publisher=$(cache_value Publisher) website=$(cache_value WebsiteUrl) support=$(cache_value SupportEmail)
+# Each edition's part of the file names and its display name, kept here on their own so that the
+# installers are checked against them rather than against themselves.
+editions=(
+  "Vantrel|Vantrel"
+  "QuenlarPro|Quenlar Pro"
+  "Quenlar|Quenlar"
+  "Orlith|Orlith"
+  "Mivora|Mivora"
+  "Tesselin|Tesselin"
+)
+# README.md's exit codes.
+exit_running=3
+uninstall_root='Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+wine_session "$WINE" "$(realpath "$packages")/wineprefix" || exit 1
+work=$SESSION_TMP
+
+# The user's folders, as Wine spells them and where they lie here.
+windows_variable() { "$WINE" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+unix_path() { "$WINE" winepath -u "$1" 2>/dev/null; }
+local_windows=$(windows_variable LOCALAPPDATA)
+start_menu_windows="$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs"
+local_unix=$(unix_path "$local_windows")
+start_menu=$(unix_path "$start_menu_windows")
+temp_unix=$(unix_path "$(windows_variable TEMP)")
+profile=$(dirname "$(dirname "$local_unix")")
+[[ -d $local_unix && -d $start_menu && -d $temp_unix ]] ||
+  { echo "FAIL: no user folders under Wine ($local_unix, $start_menu, $temp_unix)" >&2; exit 1; }
+
+installer_of() { echo "$installers/PrivacySwitch-$version-$1-setup.exe"; }
+key_of() { echo "PrivacySwitch-$1"; }
+
+# run_installer LABEL EXE [ARGUMENT...]: runs an installer or uninstaller to its end; sets RAN_CODE.
+run_installer() {
+  local label=$1
+  shift
+  (cd / && exec timeout "$install_wait" "$WINE" "$@") >"$work/$label.out" 2>&1
+  RAN_CODE=$?
+  ((RAN_CODE != 124)) || fail "$label: still running after $install_wait s"
+}
+
+# run_quiet_uninstall PART: the registered QuietUninstallString of the edition, as Windows runs it.
+run_quiet_uninstall() {
+  run_installer "uninstall-$1" "$run_registered" "$uninstall_root\\$(key_of "$1")" QuietUninstallString
+}
+
+# reg_values PART: the edition's uninstall entry, one NAME=VALUE per line in the order of the
+# export (strings unescaped, DWORDs in decimal); fails when there is none. reg export writes
+# UTF-16 and keeps every character, where reg query would print "?" for those outside its code page.
+reg_values() {
+  local file=$work/entry.reg line value
+  rm -f "$file"
+  "$WINE" reg export "HKCU\\$uninstall_root\\$(key_of "$1")" "$(windows_path "$file")" /y >/dev/null 2>&1 || return 1
+  iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r' | while IFS= read -r line; do
+    if [[ $line =~ ^\"([^\"]+)\"=\"(.*)\"$ ]]; then
+      value=${BASH_REMATCH[2]}
+      value=${value//\\\"/\"}
+      echo "${BASH_REMATCH[1]}=${value//\\\\/\\}"
+    elif [[ $line =~ ^\"([^\"]+)\"=dword:([0-9a-f]{8})$ ]]; then
+      echo "${BASH_REMATCH[1]}=$((16#${BASH_REMATCH[2]}))"
+    elif [[ $line == \"* ]]; then
+      echo "${line%%=*}=(a value of another type)"
+    fi
+  done
+}
+
+# state PART FOLDER NAME: what an installation is made of: its files with their hashes (the run log,
+# which a running copy writes to, only by its name), its shortcut and its uninstall entry. Two equal
+# states are the same installation.
+state() {
+  (cd "$2" 2>/dev/null && find . -type f -not -name record.log -print0 | sort -z | xargs -0 -r sha256sum)
+  [[ -f $2/record.log ]] && echo "./record.log"
+  sha256sum "$start_menu/$3.lnk" 2>/dev/null | cut -d' ' -f1
+  reg_values "$1"
+}
+
+# wait_gone PATH: waits until PATH is gone.
+wait_gone() {
+  local deadline
+  deadline=$(session_deadline "$gone_wait")
+  while ((SECONDS < deadline)); do
+    [[ -e $1 ]] || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A window of another program becomes Wine's foreground only on input to it: a click on its caption
+# first, then the key.
+press_in() {
+  timeout 10 xdotool mousemove --window "$1" 60 8 click 1
+  send_key_until_gone "$1" "$2"
+}
+
+# start_from_shortcut NAME: starts the program as a user does, from its Start-menu shortcut; waits
+# for its window (WINDOW) and sets START_PID, whose exit code is the program's.
+start_from_shortcut() {
+  (cd / && exec "$WINE" start /wait "$start_menu_windows\\$1.lnk") >"$work/start-$1.out" 2>&1 &
+  START_PID=$!
+  WINDOW=$(wait_window "$1" "$start_wait")
+}
+
+# end_program PID WINDOW LABEL: closes the program's window and checks that it ends with 0.
+end_program() {
+  if [[ -n $2 ]] && press_in "$2" alt+F4; then
+    wait_exit "$1" "$end_wait"
+    [[ $EXIT_CODE == 0 ]] || fail "$3: closing the program ended it with exit code $EXIT_CODE"
+  else
+    fail "$3: the program's window could not be closed"
+    kill "$1" 2>/dev/null
+  fi
+}
+
+# check_installed PART NAME FOLDER_UNIX FOLDER_WINDOWS [VERSION]: the files, the shortcut and every
+# value of the uninstall entry of an installation in that folder.
+check_installed() {
+  local part=$1 name=$2 folder=$3 location=$4 expect_version=${5:-$version} zip files file
+  zip=$packages/PrivacySwitch-$version-$part-win32.zip
+  files=$(cd "$folder" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
+  # The run log is there once the program has run.
+  local expected_files="Data.ini PrivacySwitch.exe ReadMe.txt Version.ini uninstall.exe "
+  [[ -f $folder/record.log ]] && expected_files="Data.ini PrivacySwitch.exe ReadMe.txt Version.ini record.log uninstall.exe "
+  [[ $files == "$expected_files" ]] || fail "$part: the folder holds: $files"
+  # The same files as the zip: the signed program, the edition's Data.ini, the notes.
+  for file in Data.ini ReadMe.txt; do
+    cmp -s <(unzip -p "$zip" "$file") "$folder/$file" || fail "$part: $file is not the zip's"
+  done
+  if [[ -n $program_exe ]]; then
+    cmp -s "$program_exe" "$folder/PrivacySwitch.exe" || fail "$part: PrivacySwitch.exe is not $program_exe"
+  else
+    cmp -s <(unzip -p "$zip" PrivacySwitch.exe) "$folder/PrivacySwitch.exe" || fail "$part: PrivacySwitch.exe is not the zip's"
+  fi
+  [[ $expect_version != "$version" ]] || cmp -s <(unzip -p "$zip" Version.ini) "$folder/Version.ini" ||
+    fail "$part: Version.ini is not the zip's"
+  # The uninstaller the installer wrote is the signed one that makensis packed.
+  [[ $expect_version != "$version" ]] || cmp -s "$installers/uninstallers/$part/uninstall.exe" "$folder/uninstall.exe" ||
+    fail "$part: uninstall.exe is not the signed uninstaller"
+  [[ -f "$start_menu/$name.lnk" ]] || fail "$part: no shortcut $start_menu_windows\\$name.lnk"
+
+  local -A value=()
+  local line size
+  while IFS= read -r line; do value[${line%%=*}]=${line#*=}; done < <(reg_values "$part")
+  ((${#value[@]})) || { fail "$part: no uninstall entry HKCU\\$uninstall_root\\$(key_of "$part")"; return; }
+  size=$(find "$folder" -type f -not -name record.log -printf '%s\n' | awk '{ total += $1 } END { print int(total / 1024) }')
+  local -A expected=(
+    [DisplayName]=$name [DisplayVersion]=$expect_version [Publisher]=$publisher
+    [DisplayIcon]="$location\\PrivacySwitch.exe" [InstallLocation]=$location
+    [URLInfoAbout]=$website [HelpLink]="mailto:$support"
+    [NoModify]=1 [NoRepair]=1 [EstimatedSize]=$size
+  )
+  local uninstaller="\"$location\\uninstall.exe\""
+  for line in "${!expected[@]}"; do
+    [[ ${value[$line]-(none)} == "${expected[$line]}" ]] || fail "$part: $line is [${value[$line]-(none)}], not [${expected[$line]}]"
+  done
+  [[ ${value[UninstallString]-} == "$uninstaller" || ${value[UninstallString]-} == "$uninstaller "* ]] ||
+    fail "$part: UninstallString [${value[UninstallString]-}] does not start $uninstaller"
+  [[ ${value[QuietUninstallString]-} == "$uninstaller /S" || ${value[QuietUninstallString]-} == "$uninstaller /S "* ]] ||
+    fail "$part: QuietUninstallString [${value[QuietUninstallString]-}] does not start $uninstaller /S"
+  local names
+  names=$(printf '%s\n' "${!value[@]}" | sort | tr '\n' ' ')
+  [[ $names == "DisplayIcon DisplayName DisplayVersion EstimatedSize HelpLink InstallLocation NoModify NoRepair Publisher QuietUninstallString URLInfoAbout UninstallString " ]] ||
+    fail "$part: the uninstall entry holds the values $names"
+}
+
+# check_gone PART NAME FOLDER: after an uninstall, neither the folder, the shortcut nor the entry.
+check_gone() {
+  wait_gone "$3" || fail "$1: $3 is still there $gone_wait s after the uninstall: $(ls -A "$3" | tr '\n' ' ')"
+  [[ ! -e "$start_menu/$2.lnk" ]] || fail "$1: the shortcut is still there"
+  reg_values "$1" >/dev/null && fail "$1: the uninstall entry is still there"
+}
+
+# The profile's files and folders but the temporary folder's; and in that folder, what an installer
+# or uninstaller may make there (NSIS's plug-in folders ns*.tmp, an uninstaller's hand-over copies in
+# ~nsu*.tmp, the finishers), as other programs of the session may keep their own files there.
+profile_listing() { (cd "$profile" && find . -mindepth 1 -not -path "./${temp_unix#"$profile"/}/*" | sort); }
+temp_listing() { (cd "$temp_unix" && find . -mindepth 1 \( -path './ns*.tmp*' -o -path './~nsu*' -o -path './PrivacySwitch-*' \) | sort); }
+
+# --- A clean start: no installation of any edition left by an earlier run -----------------------
+clean_slate() {
+  local row part name file=$work/clean.reg
+  printf 'REGEDIT4\r\n\r\n' >"$file"
+  for row in "${editions[@]}"; do
+    part=${row%%|*} name=${row#*|}
+    rm -rf "${local_unix:?}/Programs/$name" "$start_menu/$name.lnk" "$temp_unix/$(key_of "$part")"-*
+    printf '[-HKEY_CURRENT_USER\\%s\\%s]\r\n' "$uninstall_root" "$(key_of "$part")" >>"$file"
+  done
+  rm -rf "$local_unix/Programs/upgraded" "$local_unix/Programs/blocked" "$local_unix/Programs/"*-ツール
+  "$WINE" reg import "$(windows_path "$file")" >/dev/null 2>&1 || { echo "FAIL: cannot clear the uninstall entries" >&2; exit 1; }
+}
+clean_slate
+profile_before=$(profile_listing)
+temp_before=$(temp_listing)
+
+# --- 1, 2. Each edition installed silently, then started from its shortcut ----------------------
+install_every_edition() {
+  local row part name folder
+  for row in "${editions[@]}"; do
+    part=${row%%|*} name=${row#*|}
+    folder=$local_unix/Programs/$name
+    run_installer "install-$part" "$(installer_of "$part")" /S
+    [[ $RAN_CODE == 0 ]] || { fail "$part: the silent install ended with exit code $RAN_CODE"; continue; }
+    check_installed "$part" "$name" "$folder" "$local_windows\\Programs\\$name"
+  done
+}
+
+start_every_edition() {
+  local row part name folder
+  for row in "${editions[@]}"; do
+    part=${row%%|*} name=${row#*|}
+    folder=$local_unix/Programs/$name
+    start_from_shortcut "$name"
+    if [[ -z $WINDOW ]]; then
+      fail "$part: no window \"$name\" after a start from the shortcut"
+      kill "$START_PID" 2>/dev/null
+      continue
+    fi
+    # Its edition, in its window's caption and in the run log beside it.
+    wait_log "$folder" FormShow || fail "$part: no FormShow in $folder/record.log"
+    log_messages "$folder" | grep -qxF "Software Name: $name" || fail "$part: the run log names no \"Software Name: $name\""
+    end_program "$START_PID" "$WINDOW" "$part"
+  done
+}
+
+# --- 4. The registered quiet uninstall of every edition: nothing left but what README.md says ----
+uninstall_every_edition() {
+  local row part name
+  for row in "${editions[@]}"; do
+    part=${row%%|*} name=${row#*|}
+    run_quiet_uninstall "$part"
+    [[ $RAN_CODE == 0 ]] || fail "$part: the registered quiet uninstall ended with exit code $RAN_CODE"
+    check_gone "$part" "$name" "$local_unix/Programs/$name"
+  done
+  # The per-user programs' folder, which Windows keeps for every such program, may stay; in the
+  # temporary folder, each edition's finisher.
+  local left
+  left=$(comm -13 <(echo "$profile_before") <(profile_listing) | grep -vx "./${local_unix#"$profile"/}/Programs")
+  [[ -z $left ]] || fail "left in the profile after the uninstalls: $(echo "$left" | tr '\n' ' ')"
+  left=$(comm -13 <(echo "$temp_before") <(temp_listing) | grep -vx './PrivacySwitch-[A-Za-z]*-finish\.exe')
+  [[ -z $left ]] || fail "left in the temporary folder after the uninstalls: $(echo "$left" | tr '\n' ' ')"
+}
+
+# --- 3. An upgrade in place keeps the run log ------------------------------------------------------
+# The older version goes into a folder of its own choice; the upgrade, without /D=, finds it there.
+upgrade_keeps_the_log() {
+  local part=QuenlarPro name="Quenlar Pro" older folder location log_before
+  older=$installers/upgrade-from/PrivacySwitch-0.9.0-$part-setup.exe
+  folder=$local_unix/Programs/upgraded location="$local_windows\\Programs\\upgraded"
+  run_installer "install-0.9.0" "$older" /S "/D=$location"
+  [[ $RAN_CODE == 0 ]] || { fail "the install of 0.9.0 ended with exit code $RAN_CODE"; return; }
+  check_installed "$part" "$name" "$folder" "$location" 0.9.0
+  start_from_shortcut "$name"
+  wait_log "$folder" FormShow || fail "0.9.0: no FormShow in $folder/record.log"
+  end_program "$START_PID" "$WINDOW" "0.9.0"
+  log_before=$(sha256sum <"$folder/record.log")
+
+  run_installer "upgrade" "$(installer_of "$part")" /S
+  [[ $RAN_CODE == 0 ]] || fail "the upgrade to $version ended with exit code $RAN_CODE"
+  [[ -f $folder/record.log && $(sha256sum <"$folder/record.log") == "$log_before" ]] || fail "the upgrade did not keep record.log"
+  [[ ! -e "$local_unix/Programs/$name" ]] || fail "the upgrade installed into the default folder, beside the old one"
+  check_installed "$part" "$name" "$folder" "$location"
+}
+
+# --- 5. A copy of the program runs: a silent upgrade and uninstall refuse and change nothing; an
+# interactive install asks, and goes on once the copy is closed ------------------------------------
+refused_while_running() {
+  local label=$1 part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before after
+  shift
+  start_from_shortcut "$name"
+  [[ -n $WINDOW ]] || { fail "$label: the program did not start"; kill "$START_PID" 2>/dev/null; return; }
+  wait_log "$folder" FormShow || fail "$label: no FormShow in $folder/record.log"
+  before=$(state "$part" "$folder" "$name")
+  cp "$folder/record.log" "$work/log-before"
+  "$@"
+  [[ $RAN_CODE == "$exit_running" ]] || fail "$label over a running copy ended with exit code $RAN_CODE, not $exit_running"
+  after=$(state "$part" "$folder" "$name")
+  [[ $after == "$before" ]] || fail "$label over a running copy changed the installation: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | tr '\n' ' ')"
+  cmp -s -n "$(stat -c %s "$work/log-before")" "$work/log-before" "$folder/record.log" ||
+    fail "$label over a running copy did not keep the run log as it was"
+  end_program "$START_PID" "$WINDOW" "$label"
+}
+
+# wait_text CAPTION TEXT: waits until a control of the window CAPTION shows TEXT.
+wait_text() {
+  local deadline
+  deadline=$(session_deadline "$start_wait")
+  while ((SECONDS < deadline)); do
+    "$WINE" "$programs/WindowTexts.exe" "$1" 2>/dev/null | tr -d '\r' | grep -qxF -- "$2" && return 0
+    sleep 0.1
+  done
+  evidence "no \"$2\" in the window \"$1\" within $((start_wait * SESSION_TIME_SCALE)) s"
+  return 1
+}
+
+interactive_install_asks() {
+  local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before setup main box program
+  start_from_shortcut "$name"
+  program=$WINDOW
+  [[ -n $program ]] || { fail "the program did not start"; kill "$START_PID" 2>/dev/null; return; }
+  before=$(state "$part" "$folder" "$name")
+  (cd / && exec "$WINE" "$(installer_of "$part")") >"$work/interactive.out" 2>&1 &
+  setup=$!
+  # The wizard's window (MUI ends its caption in a blank) on the folder page: Install.
+  if ! main=$(wait_window "$name Setup " "$start_wait") || ! wait_text "$name Setup " "&Install"; then
+    fail "no installer window on its folder page"
+    kill "$setup" "$START_PID" 2>/dev/null
+    return
+  fi
+  timeout 10 xdotool mousemove --window "$main" 60 8 click 1 key --window "$main" Return
+  # The question is a box of the installer's own caption, and nothing has changed while it asks.
+  if box=$(wait_window "$name Setup" "$start_wait") && wait_text "$name Setup" "&Retry"; then
+    "$WINE" "$programs/WindowTexts.exe" "$name Setup" | tr -d '\r' | grep -q "^$name is running from " ||
+      fail "the box does not say that $name is running: $("$WINE" "$programs/WindowTexts.exe" "$name Setup" | tr '\r\n' '  ')"
+  else
+    fail "no box asks to close the running copy"
+  fi
+  [[ $(state "$part" "$folder" "$name") == "$before" ]] || fail "the installation changed while the box asks"
+  end_program "$START_PID" "$program" "the running copy"
+  [[ -n $box ]] && press_in "$box" Return   # Retry
+  # The last page: Finish, with "Run Quenlar Pro" ticked.
+  if wait_text "$name Setup " "&Finish"; then
+    press_in "$main" Return
+  else
+    fail "the installer did not reach its last page after Retry"
+  fi
+  wait_exit "$setup" "$install_wait"
+  [[ $EXIT_CODE == 0 ]] || fail "the interactive install ended with exit code $EXIT_CODE once the copy was closed"
+  check_installed "$part" "$name" "$folder" "$local_windows\\Programs\\upgraded"
+  local started
+  if started=$(wait_window "$name" "$start_wait"); then
+    press_in "$started" alt+F4
+  else
+    fail "Finish did not start the program"
+  fi
+}
+
+uninstall_upgraded() {
+  run_quiet_uninstall QuenlarPro
+  [[ $RAN_CODE == 0 ]] || fail "the quiet uninstall of the upgraded installation ended with exit code $RAN_CODE"
+  check_gone QuenlarPro "Quenlar Pro" "$local_unix/Programs/upgraded"
+}
+
+silent_upgrade() { run_installer "upgrade-running" "$(installer_of QuenlarPro)" /S; }
+silent_uninstall() { run_quiet_uninstall QuenlarPro; }
+
+# --- 6. A folder whose name the ANSI code page cannot spell ---------------------------------------
+# Wine takes a shortcut's target from the ANSI path the link also holds, "?" where the code page
+# has no letter; Windows reads the link's item list, which holds each folder's name in UTF-16. So
+# the shortcut is checked for that name, and the program is started from its folder.
+folder_outside_the_code_page() {
+  local part=Orlith name=Orlith leaf="Орлит-ツール" folder location window program
+  folder=$local_unix/Programs/$leaf location="$local_windows\\Programs\\$leaf"
+  run_installer "install-unicode" "$(installer_of "$part")" /S "/D=$location"
+  [[ $RAN_CODE == 0 ]] || { fail "the install into $location ended with exit code $RAN_CODE"; return; }
+  check_installed "$part" "$name" "$folder" "$location"
+  hex() { od -An -tx1 -v | tr -d ' \n'; }
+  [[ $(hex <"$start_menu/$name.lnk") == *"$(printf '%s' "$leaf" | iconv -f UTF-8 -t UTF-16LE | hex)"* ]] ||
+    fail "the shortcut does not hold the folder's name $leaf in UTF-16"
+  # Its Wine output outside the folder, which the uninstall is to remove.
+  (cd / && exec "$WINE" "$folder/PrivacySwitch.exe") >"$work/unicode.out" 2>&1 &
+  program=$!
+  if window=$(wait_window "$name" "$start_wait"); then
+    wait_log "$folder" FormShow || fail "no FormShow in the run log beside the program in $location"
+    log_messages "$folder" | grep -qxF "Software Name: $name" || fail "the run log in $location names no \"Software Name: $name\""
+    end_program "$program" "$window" "$leaf"
+  else
+    fail "no window \"$name\" from the program in $location"
+    kill "$program" 2>/dev/null
+  fi
+  run_quiet_uninstall "$part"
+  [[ $RAN_CODE == 0 ]] || fail "the quiet uninstall from $location ended with exit code $RAN_CODE"
+  check_gone "$part" "$name" "$folder"
+}
+
+# --- A file that cannot be written stops a silent install before it registers anything ------------
+unwritable_file_stops_the_install() {
+  local part=Vantrel name=Vantrel folder=$local_unix/Programs/blocked
+  mkdir -p "$folder/Data.ini"   # a folder where the installer writes a file
+  run_installer "install-blocked" "$(installer_of "$part")" /S "/D=$local_windows\\Programs\\blocked"
+  [[ $RAN_CODE == 2 ]] || fail "a silent install that cannot write Data.ini ended with exit code $RAN_CODE, not 2"
+  reg_values "$part" >/dev/null && fail "a silent install that cannot write Data.ini wrote the uninstall entry"
+  [[ ! -e "$start_menu/$name.lnk" ]] || fail "a silent install that cannot write Data.ini made the shortcut"
+  rm -rf "$folder"
+}
+
+scenario "1. every edition installs silently: files, shortcut, uninstall entry" install_every_edition
+scenario "2. every edition starts from its shortcut as itself" start_every_edition
+scenario "4. the registered quiet uninstall leaves nothing but what README.md says" uninstall_every_edition
+scenario "3. an upgrade in place keeps the run log" upgrade_keeps_the_log
+scenario "5. a silent upgrade over a running copy refuses and changes nothing" refused_while_running "the silent upgrade" silent_upgrade
+scenario "5. a silent uninstall beside a running copy refuses and changes nothing" refused_while_running "the silent uninstall" silent_uninstall
+scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
+scenario "4. the upgraded installation uninstalls" uninstall_upgraded
+scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page
+scenario "a silent install that cannot write a file ends with exit code 2" unwritable_file_stops_the_install
+finish
