@@ -101,7 +101,8 @@ $b ln -s /proc/self/fd /dev/fd
 $b ln -s /proc/self/fd/0 /dev/stdin
 $b ln -s /proc/self/fd/1 /dev/stdout
 $b ln -s /proc/self/fd/2 /dev/stderr
-$b mount -t tmpfs -o mode=1777 tmpfs /tmp
+# /tmp stays the initramfs's own (memory already): the job's repository may lie under it.
+$b chmod 1777 /tmp
 $b ip link set lo up
 $b hostname guest
 exec </dev/null >/dev/ttyS0 2>&1
