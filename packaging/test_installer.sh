@@ -44,16 +44,7 @@ gone_wait=30       # seconds until the uninstaller's finisher has removed the fo
 version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$root/build/package-win32/CMakeCache.txt"; }
 publisher=$(cache_value Publisher) website=$(cache_value WebsiteUrl) support=$(cache_value SupportEmail)
-# Each edition's part of the file names and its display name, kept here on their own so that the
-# installers are checked against them rather than against themselves.
-editions=(
-  "Vantrel|Vantrel"
-  "QuenlarPro|Quenlar Pro"
-  "Quenlar|Quenlar"
-  "Orlith|Orlith"
-  "Mivora|Mivora"
-  "Tesselin|Tesselin"
-)
+source "$root/packaging/expected_editions.sh"
 # README.md's exit codes.
 exit_running=3
 uninstall_root='Software\Microsoft\Windows\CurrentVersion\Uninstall'
@@ -225,7 +216,7 @@ temp_listing() { (cd "$temp_unix" && find . -mindepth 1 \( -path './ns*.tmp*' -o
 clean_slate() {
   local row part name file=$work/clean.reg
   printf 'REGEDIT4\r\n\r\n' >"$file"
-  for row in "${editions[@]}"; do
+  for row in "${expected_editions[@]}"; do
     part=${row%%|*} name=${row#*|}
     rm -rf "${local_unix:?}/Programs/$name" "$start_menu/$name.lnk" "$temp_unix/$(key_of "$part")"-*
     printf '[-HKEY_CURRENT_USER\\%s\\%s]\r\n' "$uninstall_root" "$(key_of "$part")" >>"$file"
@@ -240,7 +231,7 @@ temp_before=$(temp_listing)
 # --- 1, 2. Each edition installed silently, then started from its shortcut ----------------------
 install_every_edition() {
   local row part name folder
-  for row in "${editions[@]}"; do
+  for row in "${expected_editions[@]}"; do
     part=${row%%|*} name=${row#*|}
     folder=$local_unix/Programs/$name
     run_installer "install-$part" "$(installer_of "$part")" /S
@@ -251,7 +242,7 @@ install_every_edition() {
 
 start_every_edition() {
   local row part name folder
-  for row in "${editions[@]}"; do
+  for row in "${expected_editions[@]}"; do
     part=${row%%|*} name=${row#*|}
     folder=$local_unix/Programs/$name
     start_from_shortcut "$name"
@@ -270,7 +261,7 @@ start_every_edition() {
 # --- 4. The registered quiet uninstall of every edition: nothing left but what README.md says ----
 uninstall_every_edition() {
   local row part name
-  for row in "${editions[@]}"; do
+  for row in "${expected_editions[@]}"; do
     part=${row%%|*} name=${row#*|}
     run_quiet_uninstall "$part"
     [[ $RAN_CODE == 0 ]] || fail "$part: the registered quiet uninstall ended with exit code $RAN_CODE"

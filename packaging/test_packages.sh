@@ -23,16 +23,7 @@ start_wait=60   # seconds until the main window is shown
 end_wait=20     # seconds until the program has ended after Alt+F4
 
 version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-# Each package's name part and the display name its edition shows; kept here on its own so that the
-# packages are checked against it rather than against themselves.
-expected_editions=(
-  "Vantrel|Vantrel"
-  "QuenlarPro|Quenlar Pro"
-  "Quenlar|Quenlar"
-  "Orlith|Orlith"
-  "Mivora|Mivora"
-  "Tesselin|Tesselin"
-)
+source "$root/packaging/expected_editions.sh"
 
 source "$root/scripts/wine-session.sh"
 session_start
