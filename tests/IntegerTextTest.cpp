@@ -7,12 +7,12 @@ using settings::TextToInt32;
 
 namespace {
 
-struct Case {
+struct IntegerTextCase {
     const char* text;
     std::optional<int32_t> expected;
 };
 
-const Case kCases[] = {
+const IntegerTextCase kCases[] = {
     {"0", 0},
     {"42", 42},
     {"+42", 42},
@@ -59,5 +59,5 @@ const Case kCases[] = {
 
 TEST(TextToInt32, ConvertsByTheSettingsRules)
 {
-    for (const Case& c : kCases) EXPECT_EQ(TextToInt32(c.text), c.expected) << "text: \"" << c.text << "\"";
+    for (const IntegerTextCase& c : kCases) EXPECT_EQ(TextToInt32(c.text), c.expected) << "text: \"" << c.text << "\"";
 }

@@ -28,7 +28,7 @@ const LocalTime kMorning{2021, 3, 5, 5, 9, 0, 5};       // Friday 5 March 2021, 
 const LocalTime kMidnight{2021, 1, 2, 6, 0, 30, 0};
 const LocalTime kNoon{2021, 1, 2, 6, 12, 0, 0};
 
-struct Case {
+struct LogLineCase {
     const char* name;
     LocaleSettings locale;
     LocalTime time;
@@ -39,7 +39,7 @@ struct Case {
 
 TEST(LogLine, FormatsDateAndTimeFromTheLocale)
 {
-    const Case cases[] = {
+    const LogLineCase cases[] = {
         {"US example", Locale("M/d/yyyy", '/', false, false, false), kAfternoon,
          "12/14/2021 3:07:09 PM    Load Software Number"},
         {"defaults", LocaleSettings{}, kAfternoon, "12/14/21 3:07:09 pm    Load Software Number"},
@@ -62,7 +62,7 @@ TEST(LogLine, FormatsDateAndTimeFromTheLocale)
         {"long names and quoted text", Locale("dddd, MMMM d 'de' yyyy", '/', true, true, false), kAfternoon,
          "Tuesday, December 14 de 2021 15:07:09    Load Software Number"},
     };
-    for (const Case& c : cases) EXPECT_EQ(runlog::FormatLogLine(c.time, c.locale, "Load Software Number"), c.expected) << c.name;
+    for (const LogLineCase& c : cases) EXPECT_EQ(runlog::FormatLogLine(c.time, c.locale, "Load Software Number"), c.expected) << c.name;
 }
 
 TEST(LogLine, EmptyMessageEndsInFourBlanks)

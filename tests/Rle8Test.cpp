@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Case {
+struct Rle8Case {
     const char* name;
     std::vector<uint8_t> data;
     bool complete;
@@ -35,7 +35,7 @@ std::string Shown(const std::vector<uint8_t>& pixels, size_t stride)
 
 TEST(Rle8, DecodesEachEscapeAndCutsOffWhatFallsOutside)
 {
-    const Case cases[] = {
+    const Rle8Case cases[] = {
         {"runs fill rows; end of line and of bitmap", {4, 1, 0, 0, 2, 2, 2, 3, 0, 0, 4, 5, 0, 1}, true, "1111|2233|5555"},
         {"an early end of line leaves the rest of the row", {1, 7, 0, 0, 0, 0, 3, 8, 0, 1}, true, "7...|....|888."},
         {"literal run of three, padded to four bytes", {0, 3, 1, 2, 3, 0xFF, 1, 4, 0, 1}, true, "1234|....|...."},
@@ -51,7 +51,7 @@ TEST(Rle8, DecodesEachEscapeAndCutsOffWhatFallsOutside)
         {"an odd byte at the end", {1, 1, 0}, false, "1...|....|...."},
         {"nothing", {}, false, "....|....|...."},
     };
-    for (const Case& c : cases) {
+    for (const Rle8Case& c : cases) {
         SCOPED_TRACE(c.name);
         constexpr size_t kStride = 6;  // wider than the picture: the padding is never written
         std::vector<uint8_t> pixels(kStride * 3, 0xEE);

@@ -29,13 +29,6 @@ RECT MoveToDpi(HWND window, int dpi)
     return suggested;
 }
 
-SIZE ClientSize(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
-}
-
 COLORREF PixelAt(HWND window, int x, int y) { return WindowsFixture::PrintedPixels(window, {x, y, x + 1, y + 1})[0]; }
 
 // The window's rectangle after each change of its place or size while it lives.

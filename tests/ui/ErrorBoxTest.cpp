@@ -47,6 +47,9 @@ BOOL CALLBACK CloseErrorBox(HWND window, LPARAM)
 
 void CALLBACK CloseBoxesOnTimer(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &CloseErrorBox, 0); }
 
+}  // namespace
+
+// Of external linkage, as the base of the tests' own classes.
 class ErrorBoxTest : public ::testing::Test {
 protected:
     ErrorBoxTest() { BoxesSeen().clear(); }
@@ -60,8 +63,6 @@ protected:
 
     UINT_PTR timer_ = SetTimer(nullptr, 0, 20, &CloseBoxesOnTimer);
 };
-
-}  // namespace
 
 TEST_F(ErrorBoxTest, ShowsTheTrueNameAndIsSeenAfterAQuitRequest)
 {

@@ -15,20 +15,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-SIZE ClientSize(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    return {client.right, client.bottom};
-}
-
-RECT WindowRect(HWND window)
-{
-    RECT rect;
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 BOOL CALLBACK CollectMessageBox(HWND window, LPARAM found)
 {
     char name[16] = {};

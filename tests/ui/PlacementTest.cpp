@@ -11,13 +11,6 @@
 
 namespace {
 
-RECT WindowRect(HWND window)
-{
-    RECT rect;
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 void MoveTo(HWND window, POINT origin)
 {
     SetWindowPos(window, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -18,6 +18,21 @@ namespace platform {
 inline void PrintTo(const AnsiText& text, std::ostream* out) { *out << '"' << text.Bytes() << '"'; }
 }  // namespace platform
 
+// A window's client size, and its rectangle on the screen.
+inline SIZE ClientSize(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    return {client.right, client.bottom};
+}
+
+inline RECT WindowRect(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
 class WindowsFixture : public ProgramFixture {
 public:
     // The pixels of area, top row first, as the window paints itself for WM_PRINTCLIENT.
