@@ -23,14 +23,15 @@ define() { order+=("$1"); needs[$1]=$2; about[$1]=$3; }
 define setup "" "the Debian packages (scripts/setup-debian.sh)"
 define root32 "setup" "the 32-bit root: Debian with wine32, made by mmdebstrap (scripts/root32.sh)"
 define build-native "setup" "the portable core and its tests, with ASan and UBSan"
-define build-win64 "setup" "the 64-bit Windows build"
+define build-win64-exe "setup" "the 64-bit program alone, which the packages' stage signs a copy of"
+define build-win64 "build-win64-exe" "the 64-bit Windows build"
 define build-win32 "setup" "the 32-bit Windows build, the program users get"
 define native-tests "build-native" "the core's GoogleTest suites and the fault loop, natively"
 define fuzzers "setup" "each fuzzer briefly on its seeds (scripts/fuzz.sh --check)"
 define wine64-session "setup" "one Wine session (display, prefix, server) for every wine64 stage"
 define win64-tests "build-win64 wine64-session" "build/win64's CTest list under wine64"
 define win32-checks "build-win32" "the PE32's headers and imports"
-define packages "build-win64" "the release zips and installers: built twice and compared, checksummed, signed; their manifests checked"
+define packages "build-win64-exe" "the release zips and installers: built twice and compared, checksummed, signed; their manifests checked"
 # One display per Wine: the package starts follow the other entries that show windows.
 define win64-packages "packages win64-tests" "each signed package started as its edition, the installers' test, under wine64"
 if [[ $win32_where == native ]]; then
@@ -42,7 +43,11 @@ else
 fi
 define vm-smoke "build-win32 root32" "the PE32 in the emulated VM: its window and FormShow"
 
-build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$jobs"; }
+build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$jobs" "${@:2}"; }
+
+# Nothing waits for these stages: where the cores are few, they give way to the Windows side's
+# chain of builds, Wine suites and package starts, which is the run's longest.
+declare -A gives_way=([build-native]=yes [native-tests]=yes [fuzzers]=yes)
 
 # The 32-bit root's entries, in a mount and process namespace of their own (or the emulated VM).
 win32_in_root() { scripts/root32.sh run --timeout 1200 tests/root32/suites.sh "build/root32/results/$1" 1 "${@:2}"; }
@@ -75,6 +80,7 @@ run_stage() {
     setup) scripts/setup-debian.sh ;;
     root32) scripts/root32.sh image ;;
     build-native) build native ;;
+    build-win64-exe) build win64 --target PrivacySwitch ;;
     build-win64) build win64 ;;
     build-win32) build win32 ;;
     native-tests) ctest --preset native -j"$jobs" ;;
@@ -195,7 +201,10 @@ while :; do
       started[$stage]=$SECONDS
       echo "== $stage: ${about[$stage]}"
       # The processor time of the stage's processes (those it waited for) goes to STAGE.times.
-      { run_stage "$stage"; code=$?; times >"$logs/$stage.times"; exit "$code"; } >"$logs/$stage.log" 2>&1 </dev/null &
+      {
+        [[ -n ${gives_way[$stage]:-} ]] && renice -n 10 -p "$BASHPID" >/dev/null
+        run_stage "$stage"; code=$?; times >"$logs/$stage.times"; exit "$code"
+      } >"$logs/$stage.log" 2>&1 </dev/null &
       pids[$stage]=$!
     done
     # The session last, once the background stages that can start have started.
