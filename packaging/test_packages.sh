@@ -99,14 +99,19 @@ for row in "${unpacked[@]}"; do
   start_program "$dir"
   program_pid=$PROGRAM_PID
   shown=0
+  waited="no FormShow within $((start_wait * SESSION_TIME_SCALE)) s"
   deadline=$(session_deadline "$start_wait")
   while ((SECONDS < deadline)); do
     if [[ -f $log ]] && grep -q FormShow "$log"; then
       shown=1
       break
     fi
-    timeout 10 xdotool search --name '^Error$' >/dev/null 2>&1 && break
-    kill -0 "$program_pid" 2>/dev/null || break
+    if timeout 10 xdotool search --name '^Error$' >/dev/null 2>&1; then waited="a window named Error appeared"; break; fi
+    if ! kill -0 "$program_pid" 2>/dev/null; then
+      wait "$program_pid"
+      waited="the program ended with exit code $? (Wine's output: $(tail -n 5 "$dir/wine.out" 2>/dev/null))"
+      break
+    fi
     sleep 0.1
   done
 
@@ -114,7 +119,7 @@ for row in "${unpacked[@]}"; do
     fail "$part: a window named Error is shown"
   fi
   if [[ $shown -eq 0 ]]; then
-    fail "$part: record.log has no FormShow (log: $(tr -d '\r' <"$log" 2>/dev/null | tail -n 5))"
+    fail "$part: $waited; record.log then: $(tr -d '\r' <"$log" 2>/dev/null | tail -n 5)"
   else
     log_has_line_ending "$log" "    Software Name: $name" ||
       fail "$part: run log shows $(tr -d '\r' <"$log" | grep -m1 'Software Name:' || echo 'no Software Name line'), expected Software Name: $name"
