@@ -5,7 +5,9 @@
 
 #ifndef _WIN32
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "TempFolder.h"
 #include "platform/FileTurn.h"
@@ -46,6 +48,41 @@ TEST(FileTurn, OnlyTheSameFilesTurnIsWaitedFor)
     for (const Case& c : cases) {
         const platform::FileTurns turns(c.path);
         EXPECT_TRUE(platform::FileTurn(turns, kShortWait).Taken()) << c.name;
+    }
+}
+
+// A moved FileTurns keeps the turns of its file, and the one it leaves holds nothing: if the moved-from
+// object still closed the folder on its end, or the assigned-to one kept its old folder, the turn
+// held below would hold nothing and the waiter would get it.
+TEST(FileTurn, MovedTurnsKeepTheirFile)
+{
+    TempFolder one, other;
+    const platform::FileTurns waiter(one.File("record.log"));
+    struct Case {
+        const char* name;
+        std::function<platform::FileTurns()> make;
+    };
+    const Case cases[] = {
+        {"moved into a new object",
+         [&] {
+             platform::FileTurns source(one.File("record.log"));
+             return platform::FileTurns(std::move(source));
+         }},
+        {"moved over one of another folder",
+         [&] {
+             platform::FileTurns source(one.File("record.log")), target(other.File("record.log"));
+             target = std::move(source);
+             return std::move(target);
+         }},
+    };
+    for (const Case& c : cases) {
+        const platform::FileTurns moved = c.make();
+        EXPECT_EQ(moved.Path(), one.File("record.log")) << c.name;
+        const platform::FileTurn held(moved, 0);
+        ASSERT_TRUE(held.Taken()) << c.name;
+        EXPECT_FALSE(platform::FileTurn(waiter, kShortWait).Taken()) << c.name << ": the turn is held";
+        const platform::FileTurns elsewhere(other.File("record.log"));
+        EXPECT_TRUE(platform::FileTurn(elsewhere, 0).Taken()) << c.name << ": the other folder is free";
     }
 }
 
