@@ -2,7 +2,7 @@
 """Prints gcovr's JSON summary as one table row per folder, then the total, and checks the goals.
 
 Usage: coverage_table.py TITLE SUMMARY.json MIN_LINES MIN_BRANCHES
-MIN_BRANCHES 0 leaves the branches without a goal. Exit code 1 when the total misses a goal.
+A MIN of 0 sets no goal. Exit code 1 when the total misses a goal.
 """
 import collections
 import json
@@ -40,8 +40,9 @@ def main():
         missed.append(f"lines {percent(*lines):.1f} % < {min_lines:g} %")
     if min_branches and percent(*branches) < min_branches:
         missed.append(f"branches {percent(*branches):.1f} % < {min_branches:g} %")
-    goal = f"lines >= {min_lines:g} %" + (f", branches >= {min_branches:g} %" if min_branches else "")
-    print(f"  goal {goal}: " + ("missed: " + "; ".join(missed) if missed else "met"))
+    if min_lines or min_branches:
+        goal = f"lines >= {min_lines:g} %" + (f", branches >= {min_branches:g} %" if min_branches else "")
+        print(f"  goal {goal}: " + ("missed: " + "; ".join(missed) if missed else "met"))
     return 1 if missed else 0
 
 

@@ -1,9 +1,7 @@
 // The copies' turns on a file, natively: each FileTurns stands for a copy of its own. (On Windows a
 // turn belongs to a process, so one process cannot stand for two copies there: the log-turn script
-// runs the copies as processes.)
+// runs the copies as processes, and only the moves are tested here.)
 #include <gtest/gtest.h>
-
-#ifndef _WIN32
 
 #include <functional>
 #include <optional>
@@ -18,6 +16,8 @@ namespace {
 constexpr uint32_t kShortWait = 200;
 
 }  // namespace
+
+#ifndef _WIN32
 
 TEST(FileTurn, ACopyInItsTurnIsWaitedForUntilItGivesTheTurnBack)
 {
@@ -51,13 +51,14 @@ TEST(FileTurn, OnlyTheSameFilesTurnIsWaitedFor)
     }
 }
 
+#endif
+
 // A moved FileTurns keeps the turns of its file, and the one it leaves holds nothing: if the moved-from
-// object still closed the folder on its end, or the assigned-to one kept its old folder, the turn
-// held below would hold nothing and the waiter would get it.
+// object still closed its folder (or its section) on its end, or the assigned-to one kept its old
+// one, the turn below would hold nothing natively and touch a closed view on Windows.
 TEST(FileTurn, MovedTurnsKeepTheirFile)
 {
     TempFolder one, other;
-    const platform::FileTurns waiter(one.File("record.log"));
     struct Case {
         const char* name;
         std::function<platform::FileTurns()> make;
@@ -72,18 +73,22 @@ TEST(FileTurn, MovedTurnsKeepTheirFile)
          [&] {
              platform::FileTurns source(one.File("record.log")), target(other.File("record.log"));
              target = std::move(source);
-             return std::move(target);
+             return target;
          }},
     };
     for (const Case& c : cases) {
         const platform::FileTurns moved = c.make();
         EXPECT_EQ(moved.Path(), one.File("record.log")) << c.name;
-        const platform::FileTurn held(moved, 0);
-        ASSERT_TRUE(held.Taken()) << c.name;
-        EXPECT_FALSE(platform::FileTurn(waiter, kShortWait).Taken()) << c.name << ": the turn is held";
-        const platform::FileTurns elsewhere(other.File("record.log"));
-        EXPECT_TRUE(platform::FileTurn(elsewhere, 0).Taken()) << c.name << ": the other folder is free";
+        {
+            const platform::FileTurn held(moved, 0);
+            ASSERT_TRUE(held.Taken()) << c.name;
+#ifndef _WIN32
+            // On Windows a turn belongs to the process, which takes its own turn again.
+            const platform::FileTurns waiter(one.File("record.log")), elsewhere(other.File("record.log"));
+            EXPECT_FALSE(platform::FileTurn(waiter, kShortWait).Taken()) << c.name << ": the turn is held";
+            EXPECT_TRUE(platform::FileTurn(elsewhere, 0).Taken()) << c.name << ": the other folder is free";
+#endif
+        }
+        EXPECT_TRUE(platform::FileTurn(moved, 0).Taken()) << c.name << ": the turn given back is free again";
     }
 }
-
-#endif
