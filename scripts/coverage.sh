@@ -55,15 +55,14 @@ run_win64() {
   ctest --test-dir "$win64" -LE 'host|packages' -j"$jobs" --output-on-failure
 }
 
-# measure NAME GCOV FILTERS FOLDER...: gcovr over the counters of the objects in the FOLDERs, for
-# the sources FILTERS (the name of an array) names: its JSON for the HTML report, and the summary
+# measure NAME GCOV GCOVR-ARGUMENT...: gcovr over the counters of the objects in the folders the
+# arguments name, for the sources their filters name: its JSON for the HTML report, and the summary
 # the table reads.
 measure() {
   local name=$1 gcov=$2
-  local -n filters=$3
-  shift 3
+  shift 2
   gcovr --root . --gcov-executable "$gcov" -j "$jobs" --exclude-throw-branches --exclude-unreachable-branches \
-    "${filters[@]}" --json "$out/$name.json" --json-summary "$out/$name-summary.json" "$@"
+    --json "$out/$name.json" --json-summary "$out/$name-summary.json" "$@"
 }
 
 if [[ ${1:-} != --report ]]; then
@@ -79,15 +78,17 @@ windows=(--filter 'ui/' --filter 'platform/.*_win\.' --filter 'app/.*_win\.')
 # the edition tool's). The fault loop runs a second build of the same sources with the fault hooks
 # compiled in, whose lines and branches are not the program's: gcov cannot add the two builds'
 # branches up, so that build has a table of its own, without a goal.
-measure native gcov core "$native/CMakeFiles/privacy_core.dir" "$native/tools" || exit 1
-measure faults gcov core "$native/tests/CMakeFiles/privacy_core_faults.dir" || exit 1
-measure win64 x86_64-w64-mingw32-gcov windows "$win64" || exit 1
+measure native gcov "${core[@]}" "$native/CMakeFiles/privacy_core.dir" "$native/tools" || exit 1
+measure faults gcov "${core[@]}" "$native/tests/CMakeFiles/privacy_core_faults.dir" || exit 1
+measure win64 x86_64-w64-mingw32-gcov "${windows[@]}" "$win64/CMakeFiles/privacy_core.dir" "$win64/ui" || exit 1
 gcovr --add-tracefile "$out/native.json" --add-tracefile "$out/win64.json" \
   --html-details "$out/index.html" --html-title "Privacy Switch: the core natively, the Windows code under wine64" || exit 1
 
 scripts/coverage_table.py "The core under the native tests ($native)" "$out/native-summary.json" 95 85 || failed=1
 scripts/coverage_table.py "The fault loop's own build of the core (no goal)" "$out/faults-summary.json" 0 0
 scripts/coverage_table.py "The Windows code under the wine64 tests ($win64)" "$out/win64-summary.json" 90 0 || failed=1
+echo "Left unrun on purpose (scripts/coverage-exclusions.txt):"
+grep -v '^#' scripts/coverage-exclusions.txt | sed 's/^/  /'
 echo "HTML report: $out/index.html"
 ((failed == 0)) || say "a test failed or a goal was missed (see above)"
 exit "$failed"
