@@ -48,6 +48,7 @@ run_win64() {
   # Each program writes its counters beside its objects, at the Unix path gcc gave them, which the
   # Windows program opens on the current drive: Z:, where Wine shows the Unix root, for every
   # program the tests start.
+  # shellcheck source=scripts/wine-session.sh
   source scripts/wine-session.sh
   wine_session /usr/lib/wine/wine64 "$PWD/$win64/wineprefix" || return 1
   # The PE checks read the executable, whose imports gcov's runtime changes; the packages' entries
