@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset
   zip unzip
   osslsigncode openssl   # Authenticode signing of the packages; the tests' throw-away certificate
+  gcovr             # the coverage tables and HTML report of scripts/coverage.sh
   nsis              # makensis and its x86-unicode stubs: the per-user installers
   python3-jsonschema python3-yaml   # the winget and Scoop manifests checked against their schemas
   python3           # generates the hostile and over-the-limit files of the end-to-end tests

@@ -5,6 +5,7 @@
 
 #include <oleacc.h>
 
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -195,5 +196,212 @@ TEST_F(AccessibleTest, ObjectOutlivingItsFormAnswersDisconnected)
     formMain.reset();
     long count = 0;
     EXPECT_EQ(object->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
+    object->Release();
+}
+
+namespace {
+
+const IID kAccessibleInterface = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+VARIANT ChildVariant(long id)
+{
+    VARIANT child{};
+    child.vt = VT_I4;
+    child.lVal = id;
+    return child;
+}
+
+// An answer as one comparable text: the HRESULT, then what came back ("-" for nothing).
+std::string AnswerText(HRESULT result, BSTR text)
+{
+    std::string answer = std::to_string(static_cast<unsigned long>(result)) + "|";
+    if (!text) return answer + "-";
+    for (const OLECHAR* c = text; *c; ++c) answer += static_cast<char>(*c);
+    SysFreeString(text);
+    return answer;
+}
+
+std::string AnswerText(HRESULT result, VARIANT& value)
+{
+    std::string answer = std::to_string(static_cast<unsigned long>(result)) + "|";
+    if (value.vt == VT_I4) answer += std::to_string(value.lVal);
+    else if (value.vt == VT_EMPTY) answer += "-";
+    else answer += "type " + std::to_string(value.vt);  // an object: the standard one's neighbour
+    VariantClear(&value);
+    return answer;
+}
+
+std::string HrText(HRESULT result) { return std::to_string(static_cast<unsigned long>(result)) + "|"; }
+
+// Each query a reader makes of the main window's children, as the text of its answer.
+using ReaderQuery = std::function<std::string(IAccessible&)>;
+
+// The queries that answer a text, and the ones that answer a number or nothing.
+template <typename Member>
+ReaderQuery AskText(Member member, long id)
+{
+    return [=](IAccessible& object) {
+        BSTR text = nullptr;
+        const HRESULT result = (object.*member)(ChildVariant(id), &text);
+        return AnswerText(result, text);
+    };
+}
+
+template <typename Member>
+ReaderQuery AskVariant(Member member, long id)
+{
+    return [=](IAccessible& object) {
+        VARIANT value{};
+        const HRESULT result = (object.*member)(ChildVariant(id), &value);
+        return AnswerText(result, value);
+    };
+}
+
+ReaderQuery AskChild(long id)
+{
+    return [id](IAccessible& object) {
+        IDispatch* child = reinterpret_cast<IDispatch*>(1);
+        const HRESULT result = object.get_accChild(ChildVariant(id), &child);
+        return HrText(result) + (child ? "object" : "-");
+    };
+}
+
+ReaderQuery AskHelpTopic(long id)
+{
+    return [id](IAccessible& object) {
+        BSTR file = nullptr;
+        long topic = 7;
+        const HRESULT result = object.get_accHelpTopic(&file, ChildVariant(id), &topic);
+        return AnswerText(result, file) + "|" + std::to_string(topic);
+    };
+}
+
+ReaderQuery AskNavigate(long direction, long from)
+{
+    return [=](IAccessible& object) {
+        VARIANT end{};
+        const HRESULT result = object.accNavigate(direction, ChildVariant(from), &end);
+        return AnswerText(result, end);
+    };
+}
+
+ReaderQuery AskSelect(long flags, long id)
+{
+    return [=](IAccessible& object) { return HrText(object.accSelect(flags, ChildVariant(id))); };
+}
+
+ReaderQuery AskLocation(long id)
+{
+    return [id](IAccessible& object) {
+        long left = 0, top = 0, width = 0, height = 0;
+        const HRESULT result = object.accLocation(&left, &top, &width, &height, ChildVariant(id));
+        return HrText(result) + std::to_string(width) + "x" + std::to_string(height);
+    };
+}
+
+}  // namespace
+
+// Every query a screen reader may make of a tile, the status line, or a child that is not there:
+// the tiles and texts are simple children that the window answers for.
+TEST_F(AccessibleTest, ChildrenAnswerEveryQueryOfAReader)
+{
+    formMain->Form().Show();
+    IAccessible* object = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(
+        AccessibleObjectFromWindow(MainWindow(), OBJID_CLIENT, kAccessibleInterface, reinterpret_cast<void**>(&object)));
+    const std::string noChild = HrText(E_INVALIDARG), notFound = HrText(DISP_E_MEMBERNOTFOUND);
+    struct Case {
+        const char* query;
+        ReaderQuery ask;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"child object of a tile", AskChild(2), HrText(S_FALSE) + "-"},
+        {"child object of no child", AskChild(99), noChild + "-"},
+        {"value of a tile", AskText(&IAccessible::get_accValue, 2), notFound + "-"},
+        {"description of a tile", AskText(&IAccessible::get_accDescription, 2), HrText(S_FALSE) + "-"},
+        {"help of the status", AskText(&IAccessible::get_accHelp, 6), HrText(S_FALSE) + "-"},
+        {"help topic of a tile", AskHelpTopic(2), HrText(S_FALSE) + "-|-1"},
+        {"help topic of no child", AskHelpTopic(0x7fff), noChild + "-|7"},
+        {"shortcut of a tile", AskText(&IAccessible::get_accKeyboardShortcut, 3), HrText(S_FALSE) + "-"},
+        {"default action of a tile", AskText(&IAccessible::get_accDefaultAction, 4), HrText(S_OK) + "Press"},
+        {"default action of the status", AskText(&IAccessible::get_accDefaultAction, 6), HrText(S_FALSE) + "-"},
+        {"name of no child", AskText(&IAccessible::get_accName, 7), noChild + "-"},
+        {"role of no child", AskVariant(&IAccessible::get_accRole, -5), noChild + "-"},
+        {"state of no child", AskVariant(&IAccessible::get_accState, 7), noChild + "-"},
+        {"value of no child", AskText(&IAccessible::get_accValue, 7), noChild + "-"},
+        {"description of no child", AskText(&IAccessible::get_accDescription, 7), noChild + "-"},
+        {"help of no child", AskText(&IAccessible::get_accHelp, 7), noChild + "-"},
+        {"shortcut of no child", AskText(&IAccessible::get_accKeyboardShortcut, 7), noChild + "-"},
+        {"location of no child", AskLocation(7), noChild + "0x0"},
+        {"first child", AskNavigate(NAVDIR_FIRSTCHILD, CHILDID_SELF), HrText(S_OK) + "1"},
+        {"last child", AskNavigate(NAVDIR_LASTCHILD, CHILDID_SELF), HrText(S_OK) + "6"},
+        {"next after the first", AskNavigate(NAVDIR_NEXT, 1), HrText(S_OK) + "2"},
+        {"next after the last", AskNavigate(NAVDIR_NEXT, 6), HrText(S_FALSE) + "-"},
+        {"previous before the second", AskNavigate(NAVDIR_PREVIOUS, 2), HrText(S_OK) + "1"},
+        {"previous before the first", AskNavigate(NAVDIR_PREVIOUS, 1), HrText(S_FALSE) + "-"},
+        {"a child's neighbour up", AskNavigate(NAVDIR_UP, 3), HrText(S_FALSE) + "-"},
+        {"navigate from no child", AskNavigate(NAVDIR_NEXT, 9), noChild + "-"},
+        {"select the status", AskSelect(SELFLAG_TAKEFOCUS, 6), notFound},
+        {"select a tile but not for the focus", AskSelect(SELFLAG_TAKESELECTION, 3), notFound},
+        {"select no child", AskSelect(SELFLAG_TAKEFOCUS, 9), noChild},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.ask(*object), c.expected) << c.query;
+
+    VARIANT selection{};
+    EXPECT_EQ(object->get_accSelection(&selection), S_FALSE);
+    EXPECT_EQ(selection.vt, VT_EMPTY) << "nothing is selected, only focused";
+    UINT typeInfoCount = 9;
+    EXPECT_EQ(object->GetTypeInfoCount(&typeInfoCount), S_OK);
+    EXPECT_EQ(typeInfoCount, 0u) << "late binding goes through oleacc, not this object";
+    EXPECT_EQ(object->put_accName(ChildVariant(1), nullptr), E_NOTIMPL);
+    object->Release();
+}
+
+// Selecting a tile for the focus moves the keyboard focus there, as a reader's "focus" command does.
+TEST_F(AccessibleTest, SelectingATileForTheFocusFocusesIt)
+{
+    formMain->Form().Show();
+    IAccessible* object = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(
+        AccessibleObjectFromWindow(MainWindow(), OBJID_CLIENT, kAccessibleInterface, reinterpret_cast<void**>(&object)));
+    EXPECT_EQ(object->accSelect(SELFLAG_TAKEFOCUS, ChildVariant(3)), S_OK);
+    VARIANT focus{};
+    EXPECT_EQ(object->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(AnswerText(S_OK, focus), HrText(S_OK) + "3");
+    EXPECT_EQ(Focused(formMain->Form()), "Website");
+    object->Release();
+}
+
+// The window's own answers (child id 0) are the standard client object's, which knows the window.
+TEST_F(AccessibleTest, TheWindowItselfAnswersAsTheStandardClientObject)
+{
+    formMain->Form().Show();
+    IAccessible *object = nullptr, *standard = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(
+        AccessibleObjectFromWindow(MainWindow(), OBJID_CLIENT, kAccessibleInterface, reinterpret_cast<void**>(&object)));
+    ASSERT_HRESULT_SUCCEEDED(
+        CreateStdAccessibleObject(MainWindow(), OBJID_CLIENT, kAccessibleInterface, reinterpret_cast<void**>(&standard)));
+    struct Case {
+        const char* query;
+        ReaderQuery ask;
+    };
+    const Case cases[] = {
+        {"value", AskText(&IAccessible::get_accValue, CHILDID_SELF)},
+        {"description", AskText(&IAccessible::get_accDescription, CHILDID_SELF)},
+        {"help", AskText(&IAccessible::get_accHelp, CHILDID_SELF)},
+        {"help topic", AskHelpTopic(CHILDID_SELF)},
+        {"shortcut", AskText(&IAccessible::get_accKeyboardShortcut, CHILDID_SELF)},
+        {"default action", AskText(&IAccessible::get_accDefaultAction, CHILDID_SELF)},
+        {"next window", AskNavigate(NAVDIR_NEXT, CHILDID_SELF)},
+        {"select", AskSelect(SELFLAG_TAKEFOCUS, CHILDID_SELF)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.ask(*object), c.ask(*standard)) << c.query;
+    IDispatch *parent = nullptr, *standardParent = nullptr;
+    EXPECT_EQ(object->get_accParent(&parent), standard->get_accParent(&standardParent));
+    EXPECT_EQ(parent != nullptr, standardParent != nullptr);
+    if (parent) parent->Release();
+    if (standardParent) standardParent->Release();
+    standard->Release();
     object->Release();
 }

@@ -163,3 +163,39 @@ TEST_F(PlacementTest, SystemListsItsPrimaryMonitorWithItsWorkArea)
     EXPECT_TRUE(EqualRect(&primary, &work)) << Where(primary) << ", the system's work area " << Where(work);
     EXPECT_EQ(std::count_if(monitors.begin(), monitors.end(), [](const ui::MonitorArea& m) { return m.primary; }), 1);
 }
+
+// A window's monitor is the one that holds most of it, or the nearest one when it lies on none (a
+// main window dragged off every screen, or a monitor unplugged under it), as the system chooses.
+TEST(MonitorChoice, WorkAreaOfTheMonitorThatHoldsMostOfTheWindowOrTheNearest)
+{
+    struct Case {
+        const char* where;
+        RECT area;
+        size_t monitor;  // in kLeftPrimaryAbove
+    };
+    const Case cases[] = {
+        {"on the primary alone", {100, 100, 400, 300}, 1},
+        {"mostly on the left monitor", {-300, 100, 100, 300}, 0},
+        {"mostly on the one above", {100, -300, 400, 100}, 2},
+        {"far right of the primary", {4000, 100, 4300, 300}, 1},
+        {"far left of the left monitor", {-5000, 500, -4700, 700}, 0},
+        {"above the one above", {200, -3000, 500, -2800}, 2},
+        {"below the left monitor, nearer it than the primary", {-900, 1500, -600, 1700}, 0},
+        {"in the empty corner left above, nearer the one above", {-200, -2000, -100, -1900}, 2},
+    };
+    for (const Case& c : cases) {
+        const RECT work = ui::WorkAreaFor(kLeftPrimaryAbove, c.area);
+        EXPECT_TRUE(EqualRect(&work, &kLeftPrimaryAbove[c.monitor].work)) << c.where << ": " << Where(work);
+    }
+}
+
+TEST(MonitorChoice, PrimaryWorkAreaWithoutAPrimaryMonitor)
+{
+    const std::vector<ui::MonitorArea> unmarked{Monitor({0, 0, 800, 600}, Bar::Top), Monitor({800, 0, 1600, 600})};
+    const RECT first = ui::PrimaryWorkArea(unmarked);
+    EXPECT_TRUE(EqualRect(&first, &unmarked[0].work)) << "the first monitor's: " << Where(first);
+    RECT system{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &system, 0));
+    for (const RECT& work : {ui::PrimaryWorkArea({}), ui::WorkAreaFor({}, RECT{10, 10, 20, 20})})
+        EXPECT_TRUE(EqualRect(&work, &system)) << "no monitors at all: the system's work area, " << Where(work);
+}
