@@ -7,7 +7,7 @@
 # of the core.
 # Usage: check_layers.sh SOURCE_ROOT
 set -uo pipefail
-cd "${1:?usage: check_layers.sh SOURCE_ROOT}"
+cd "${1:?usage: check_layers.sh SOURCE_ROOT}" || exit 1
 
 declare -A rank=([base]=0 [platform]=1 [settings]=2 [log]=2 [identity]=3 [app]=4 [window]=5 [ui]=6 [entry]=7 [tools]=7)
 
