@@ -6,7 +6,7 @@
 #                 core, EditionTool (linked), and every test source
 #   win64-clang   x86_64-w64-mingw32, against the mingw-w64 headers and GCC's libstdc++ of the win32
 #                 thread model, as the win64 preset: PrivacySwitch.exe and EditionTool.exe linked by
-#                 the mingw binutils, and every test source
+#                 the mingw binutils, every test source and the benchmarks' Windows sources
 #   win32-clang   i686-w64-mingw32, the same but for the portable test programs (core_tests), whose
 #                 sources the native and x86_64 trees compile already
 #
@@ -44,7 +44,8 @@ selection() {
     native-clang) printf '%s\n' EditionTool ;;
     *) printf '%s\n' PrivacySwitch EditionTool ;;
   esac
-  local skip='^googletest/'
+  # The benchmarks' copy of the entry is app/WinMain_win.cpp again, its function renamed.
+  local skip='^googletest/|/bench_program_entry\.dir/'
   if [[ $preset == win32-clang ]]; then
     skip+='|/(core_tests|test_fixtures)\.dir/[^:]*\.obj:'
   fi
