@@ -52,10 +52,11 @@ selection() {
   ninja -C "$tree" -t targets all | grep -E '^[^:]+\.(o|obj): ' | grep -Ev "$skip" | cut -d: -f1
 }
 
-# The GCC objects of libstdc++ pad each type name of a std:: exception class to 16 bytes and clang's
-# do not: the mingw linker says so for each such COMDAT it keeps once. The bytes are the same.
+# GCC pads each read-only COMDAT of libstdc++ (the type names, type infos and vtables of its
+# classes, string's npos) to 16 bytes and clang does not: the mingw linker notes each one it keeps
+# once. The bytes are the same.
 drop_padding_notes() {
-  grep -Ev "libstdc\+\+\.a\([^)]*\): duplicate section \`\.rdata\\\$_ZT[IS][^']*' has different size$" || true
+  grep -Ev "libstdc\+\+\.a\([^)]*\): duplicate section \`\.rdata\\\$_Z[^']*' has different size$" || true
 }
 
 # One tree: configured, then its selection built. -k 0: every failing source is reported, not just
