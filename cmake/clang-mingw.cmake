@@ -23,10 +23,6 @@ if(NOT IS_DIRECTORY ${PRIVACY_MINGW_GCC_DIR}/include/c++)
 endif()
 set(_libstdcxx ${PRIVACY_MINGW_GCC_DIR}/include/c++)
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${_libstdcxx} ${_libstdcxx}/${PRIVACY_MINGW_TRIPLE} ${_libstdcxx}/backward)
-# GCC's mingw targets predefine how libstdc++ compares type_info (by name, out of line, in the
-# library); clang does not, and would define the comparison inline in every object, where it
-# clashes with libstdc++'s own at link time.
-set(CMAKE_CXX_FLAGS_INIT "-D__GXX_TYPEINFO_EQUALITY_INLINE=0 -D__GXX_MERGED_TYPEINFO_NAMES=0")
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT -L${PRIVACY_MINGW_GCC_DIR})
 endforeach()
