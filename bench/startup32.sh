@@ -17,7 +17,7 @@ run_timed() { # prints the wall time of one run in microseconds
   local start=$EPOCHREALTIME
   timeout 120 "$WINE" "$1" >/dev/null 2>&1 || { echo "startup32: $1 did not end by itself" >&2; exit 1; }
   local end=$EPOCHREALTIME
-  echo $(((${end/./} - ${start/./})))
+  echo $((${end/./} - ${start/./}))
 }
 ours=() floor=()
 for ((i = 0; i < warmups + runs; i++)); do

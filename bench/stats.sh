@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The statistics of the start-up benchmarks (scripts/bench.sh under wine64, bench/startup32.sh in
 # the 32-bit VM). Sourced.
 
@@ -21,10 +22,11 @@ paired_ratios() {
 startup_row() {
   local work=$1 floor_name=$2 goal=$3 ours_array=$4 floor_array=$5
   local -n ours_values=$ours_array floor_values=$floor_array
-  local ours_median floor_median paired
+  local ours_median floor_median paired ratios
   ours_median=$(median "${ours_values[@]}")
   floor_median=$(median "${floor_values[@]}")
-  paired=$(median $(paired_ratios "$ours_array" "$floor_array"))
+  mapfile -t ratios < <(paired_ratios "$ours_array" "$floor_array")
+  paired=$(median "${ratios[@]}")
   awk -v work="$work" -v floor_name="$floor_name" -v a="$ours_median" -v b="$floor_median" -v p="$paired" -v goal="$goal" 'BEGIN {
     t = sprintf("%.2fx", p); if (t == sprintf("%.2fx", goal)) t = sprintf("%.3fx", p)
     printf "%s\t%.0f ms\t%s: %.0f ms\tpaired %s (of the medians %.2fx)\t<= %.2fx\t%s\n",

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The editions the release is to hold: each one's part of the package file names and the display
 # name it shows. Kept here on their own, for the package and installer tests, so that what the
 # build makes is checked against them rather than against itself.

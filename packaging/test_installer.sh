@@ -201,7 +201,7 @@ check_installed() {
 
 # check_gone PART NAME FOLDER: after an uninstall, neither the folder, the shortcut nor the entry.
 check_gone() {
-  wait_gone "$3" || fail "$1: $3 is still there $gone_wait s after the uninstall: $(ls -A "$3" | tr '\n' ' ')"
+  wait_gone "$3" || fail "$1: $3 is still there $gone_wait s after the uninstall: $(find "$3" -mindepth 1 -maxdepth 1 -printf '%f ')"
   [[ ! -e "$start_menu/$2.lnk" ]] || fail "$1: the shortcut is still there"
   reg_values "$1" >/dev/null && fail "$1: the uninstall entry is still there"
 }

@@ -200,14 +200,14 @@ bash tests/check_executable.sh "$signed32" win32 "$objdump32" >/dev/null || fail
 cp "$signed32" "$work/changed.exe"
 middle=$(($(stat -c %s "$work/changed.exe") / 2))
 byte=$(od -An -tu1 -j"$middle" -N1 "$work/changed.exe" | tr -d ' ')
-printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed.exe" bs=1 seek="$middle" conv=notrunc status=none
+printf '%b' "\\0$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed.exe" bs=1 seek="$middle" conv=notrunc status=none
 cmp -s "$signed32" "$work/changed.exe" && die "the byte was not changed"
 verify "$work/changed.exe" && fail "a program changed after signing still verifies"
 # The same in the data an installer unpacks, past its stub.
 cp "$signed_out/${installers[0]}" "$work/changed-setup.exe"
 offset=$(($(stat -c %s "$work/changed-setup.exe") * 3 / 4))
 byte=$(od -An -tu1 -j"$offset" -N1 "$work/changed-setup.exe" | tr -d ' ')
-printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed-setup.exe" bs=1 seek="$offset" conv=notrunc status=none
+printf '%b' "\\0$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$work/changed-setup.exe" bs=1 seek="$offset" conv=notrunc status=none
 verify "$work/changed-setup.exe" && fail "an installer changed after signing still verifies"
 
 # The 64-bit build of the same sources, signed the same way, is what the package test starts.

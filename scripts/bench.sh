@@ -119,7 +119,7 @@ run_timed() { # prints the wall time of one run in microseconds; the run's own o
   local start=$EPOCHREALTIME
   timeout 60 "$WINE" "$1" >"$out/run.out" 2>/dev/null || { echo "bench: $1 did not end by itself" >&2; exit 1; }
   local end=$EPOCHREALTIME
-  echo $(((${end/./} - ${start/./})))
+  echo $((${end/./} - ${start/./}))
 }
 peak_of_run() { sed -n 's/^PEAK\t\([0-9]*\).*/\1/p' "$out/run.out"; }  # the peak working set it printed
 for ((i = 0; i < warmups + runs; i++)); do

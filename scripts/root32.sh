@@ -43,6 +43,8 @@ make_root() {
   # The host's own sources (its mirror, updates and security), so the root's Wine matches the host's.
   [[ -f /etc/apt/sources.list.d/debian.sources ]] && sources=(/etc/apt/sources.list.d/debian.sources)
   say "making the root: ${root_packages[*]}"
+  # The first hook is a shell command that mmdebstrap runs with the new root as $1.
+  # shellcheck disable=SC2016
   mmdebstrap --mode=root --variant=apt --architectures=amd64,i386 --include="$(IFS=,; echo "${root_packages[*]}")" \
     --dpkgopt=force-unsafe-io \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
@@ -112,6 +114,8 @@ run_job() {
   # kernel ends every process left in the namespace when that first process ends; the mounts go
   # with the namespace.
   local code=0
+  # The namespace's script is bash's, with its own $1...: single-quoted so that this shell expands none of it.
+  # shellcheck disable=SC2016
   timeout --kill-after=10 "$timeout" unshare --mount --pid --fork --kill-child --mount-proc="$root/proc" -- \
     bash -euc '
       root=$1 repo=$2 display=$3

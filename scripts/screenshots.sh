@@ -12,7 +12,10 @@ out=${1:-docs}
 mkdir -p "$out"
 exe=$root/build/win64/PrivacySwitch.exe
 [[ -f $exe ]] || { echo "build the win64 preset first" >&2; exit 1; }
-command -v import >/dev/null && command -v xdotool >/dev/null || { echo "needs ImageMagick's import (apt-get install imagemagick)" >&2; exit 1; }
+if ! command -v import >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "needs ImageMagick's import (apt-get install imagemagick)" >&2
+  exit 1
+fi
 
 source scripts/wine-session.sh
 source tests/e2e/schemes.sh

@@ -9,7 +9,8 @@ packages=(
   xvfb xdotool x11-utils x11-apps   # x11-apps: xwd, the window captures of the end-to-end tests
   googletest
   libinih-dev       # the INI parser the settings benchmark (scripts/bench.sh) is measured against
-  clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset
+  clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset; the second compiler (scripts/compilers.sh)
+  shellcheck        # scripts/shellcheck.sh
   zip unzip
   osslsigncode openssl   # Authenticode signing of the packages; the tests' throw-away certificate
   gcovr             # the coverage tables and HTML report of scripts/coverage.sh

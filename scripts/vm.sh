@@ -25,7 +25,7 @@ vm=$root/build/vm
 guest_memory=6144
 # TCG with one host thread per virtual CPU; qemu64, since Wine's 32-bit code met a kernel oops at
 # an iret under TCG with -cpu max.
-qemu_machine=(-accel tcg,thread=multi -cpu qemu64 -smp 2 -m "$guest_memory" -no-reboot -nodefaults -display none)
+qemu_machine=(-accel "tcg,thread=multi" -cpu qemu64 -smp 2 -m "$guest_memory" -no-reboot -nodefaults -display none)
 
 say() { echo "vm: $*" >&2; }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # One Wine session for the scripts that run Windows programs, used by every suite and test entry:
 #
 #   source scripts/wine-session.sh
@@ -24,7 +25,6 @@
 # time-out; a wait that runs out fails and leaves its evidence: the windows shown, their captures
 # in EVIDENCE_DIR when that is set, and the program's Wine output.
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
-SESSION_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What to do at exit, newest first: each entry is its words followed by their count.
 SESSION_EXIT=()
 
@@ -79,7 +79,8 @@ session_display() {
     sleep 0.1
   done
   [[ -s $number_file ]] || { say_session "Xvfb did not start"; return 1; }
-  export DISPLAY=:$(head -n 1 "$number_file")
+  DISPLAY=:$(head -n 1 "$number_file")
+  export DISPLAY
 }
 
 # Starts the prefix's persistent wine server (as USER when given) and boots the prefix if it has
@@ -142,6 +143,8 @@ session_deadline() { echo $((SECONDS + $1 * SESSION_TIME_SCALE)); }
 
 # start_program FOLDER [user]: starts FOLDER/PrivacySwitch.exe in the background (as the test user
 # with "user"); its Wine output goes to FOLDER/wine.out. Sets PROGRAM_PID.
+# PROGRAM_PID is the result, for the script that sourced this file.
+# shellcheck disable=SC2034
 start_program() {
   local folder=$1 as=()
   [[ ${2:-} == user ]] && as=(runuser -u "$TEST_USER" -- env DISPLAY="$DISPLAY" WINEPREFIX="$TEST_USER_PREFIX"
@@ -152,6 +155,8 @@ start_program() {
 }
 
 # wait_exit PID [SECONDS]: sets EXIT_CODE to the program's exit code, or "timeout" (and ends it).
+# EXIT_CODE is the result, for the script that sourced this file.
+# shellcheck disable=SC2034
 wait_exit() {
   local pid=$1 seconds=${2:-30}
   local deadline

@@ -7,7 +7,12 @@
 # of the core.
 # Usage: check_layers.sh SOURCE_ROOT
 set -uo pipefail
-cd "${1:?usage: check_layers.sh SOURCE_ROOT}"
+root=${1:?usage: check_layers.sh SOURCE_ROOT}
+# A tree with none of the layers' sources (a wrong folder, say) must not pass as one that keeps them.
+no_sources() { echo "FAIL: check_layers: no sources of the layers under $root" >&2; exit 1; }
+cd "$root" 2>/dev/null || no_sources
+includes=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' base platform settings log identity app ui tools 2>/dev/null)
+[[ -n $includes ]] || no_sources
 
 declare -A rank=([base]=0 [platform]=1 [settings]=2 [log]=2 [identity]=3 [app]=4 [window]=5 [ui]=6 [entry]=7 [tools]=7)
 
@@ -31,7 +36,7 @@ while IFS=: read -r file _ line; do
     echo "FAIL: $file ($from) includes $header ($to), which is not below it" >&2
     failures=$((failures + 1))
   fi
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' base platform settings log identity app ui tools)
+done <<<"$includes"
 
 if ((failures)); then exit 1; fi
 echo "ok: every include runs down the layers"

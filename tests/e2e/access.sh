@@ -121,7 +121,7 @@ scaled() { echo $((($1 * $2 * 2 + 96) / 192)); }  # a length at 96 dpi at dpi $2
 
 # At DPI: the window's client area, the tiles' places, the art and the click rules in scaled units.
 at_dpi() {
-  local dpi=$1 folder window geometry lines opened
+  local dpi=$1 folder window lines
   S() { scaled "$1" "$dpi"; }
   set_dpi "$dpi"
   folder=$(new_app_folder)

@@ -28,7 +28,7 @@ mkdir -p "$captures"
 # every area passes (a window just shown may not be painted yet) or the time runs out; prints the
 # last measurement.
 shows_contrast() {
-  local window=$1 file=$2 size=("$3" "$4") name output= deadline
+  local window=$1 file=$2 size=("$3" "$4") name output='' deadline
   shift 4
   name=$(basename "$file" .xwd)
   deadline=$(session_deadline 10)
@@ -37,6 +37,8 @@ shows_contrast() {
     ((SECONDS < deadline)) || { fail "$name: ${output:+text below 4.5:1}${output:-no capture}"; break; }
     sleep 0.3
   done
+  # Every line of the measurement gets the prefix, which a substitution of the whole text cannot anchor.
+  # shellcheck disable=SC2001
   [[ -n $output ]] && sed "s/^/  $name: /" <<<"$output"
 }
 

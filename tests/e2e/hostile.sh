@@ -42,9 +42,9 @@ shown_messages() {
 # run_case NAME CAPTION MESSAGES [user]: MESSAGES is a regular expression each shown message must
 # match, one per line, in order; "" for none.
 run_case() {
-  local name=$1 caption=$2 messages=$3 as=${4:-root} folder=$FOLDER before shown
+  local name=$1 caption=$2 messages=$3 run_as=${4:-root} folder=$FOLDER before shown
   before=$(checksums "$folder")
-  start_program "$folder" "$as"
+  start_program "$folder" "$run_as"
   if ! reach_main_window "$caption"; then
     fail "$name: no main window captioned \"$caption\""
     kill "$PROGRAM_PID" 2>/dev/null

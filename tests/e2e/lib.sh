@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the end-to-end scripts: the real PrivacySwitch.exe under Wine on an X display, each
 # run in a fresh folder. Sourced after EXE (the program) and WINE (the loader) are set; the Wine
 # session (display, prefix, server, the waits) is scripts/wine-session.sh's.

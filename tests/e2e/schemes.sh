@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Colour schemes for the scripts that run the program: the system colours in the prefix's
 # HKCU\Control Panel\Colors, which Wine reads when a program starts. Sourced after WINE is set
 # (scripts/wine-session.sh); the prefix is shared by every suite of a run, so scheme_save keeps

@@ -182,7 +182,7 @@ TEST_F(AboutDialogTest, EachOpeningSetsTheLinesAfreshAndEachRouteClosesIt)
 {
     formMain->Form().Show();
     const std::function<void(HWND)> routes[] = {
-        [this](HWND dialog) { Click(dialog, 368, 175); },  // the OK button
+        [](HWND dialog) { Click(dialog, 368, 175); },  // the OK button
         [](HWND dialog) { SendMessageA(dialog, WM_CLOSE, 0, 0); },
         [](HWND dialog) { SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); },
     };
