@@ -47,8 +47,8 @@ std::wstring UpperCase(const std::wstring& text)
 {
     if (text.empty()) return text;
     std::wstring upper(text.size(), L'\0');
-    const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()),
-                                    upper.data(), static_cast<int>(upper.size()));
+    const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), upper.data(),
+                                    static_cast<int>(upper.size()));
     return length == static_cast<int>(text.size()) ? upper : text;
 }
 

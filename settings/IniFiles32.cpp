@@ -82,7 +82,4 @@ void TIniFile32::LoadLines()
     Lines_ = splitter.Finish();
 }
 
-void TIniFile32::SaveLines() const
-{
-    platform::ReplaceFileContents(FileName_, base::JoinLinesCrLf(Lines_));
-}
+void TIniFile32::SaveLines() const { platform::ReplaceFileContents(FileName_, base::JoinLinesCrLf(Lines_)); }

@@ -107,7 +107,8 @@ int MissingFolder(const std::string& folder) { return Failure(kFailed, "folder \
 int List(const Args& args)
 {
     if (!args.empty()) return UsageError("list takes no arguments");
-    for (const identity::EditionRow& row : EditionTable()) std::printf("%-9ld %s\n", static_cast<long>(row.editionId), row.displayName);
+    for (const identity::EditionRow& row : EditionTable())
+        std::printf("%-9ld %s\n", static_cast<long>(row.editionId), row.displayName);
     return kOk;
 }
 
@@ -141,8 +142,7 @@ int Write(const Args& args)
     settings::StoreEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
     const int32_t selected = settings::ReadStoredEditionId(path);
-    if (selected != *identifier)
-        return Failure(kFailed, "wrote " + path + ", but it reads back as " + Described(selected));
+    if (selected != *identifier) return Failure(kFailed, "wrote " + path + ", but it reads back as " + Described(selected));
     std::printf("Wrote %s: it selects %s.\n", path.c_str(), Described(selected).c_str());
     return kOk;
 }
@@ -159,8 +159,8 @@ int Read(const Args& args)
     const std::string path = editiontool::DataIniPath(folder);
     const int32_t selected = settings::ReadStoredEditionId(path);
     if (!identity::FindEditionName(selected)) {
-        std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n",
-                    path.c_str(), Described(selected).c_str());
+        std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n", path.c_str(),
+                    Described(selected).c_str());
         return kRefused;
     }
     if (platform::FileExists(path))

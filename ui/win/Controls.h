@@ -104,8 +104,8 @@ class Picture;
 struct PictureSettings {
     using Kind = Picture;
     RECT bounds{};
-    int bitmapResource = 0;      // the 1x art; drawn at the top-left corner of bounds, at the form's scale
-    bool transparent = false;    // leaves every pixel of the bottom-left pixel's colour unpainted
+    int bitmapResource = 0;     // the 1x art; drawn at the top-left corner of bounds, at the form's scale
+    bool transparent = false;   // leaves every pixel of the bottom-left pixel's colour unpainted
     platform::AnsiText name{};  // with onClick: a push button of this name for the keyboard and screen readers
     ClickHandler onClick{};
 };

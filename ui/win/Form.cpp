@@ -344,8 +344,7 @@ LRESULT Form::OnGetObject(WPARAM wParam, LPARAM lParam)
     if (!oleacc) return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
     if (!accessible_) {
         IAccessible* standard = nullptr;
-        if (FAILED(oleacc->createStdAccessibleObject(window, OBJID_CLIENT, kIidAccessible,
-                                                     reinterpret_cast<void**>(&standard))))
+        if (FAILED(oleacc->createStdAccessibleObject(window, OBJID_CLIENT, kIidAccessible, reinterpret_cast<void**>(&standard))))
             return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
         accessible_.Reset(new FormAccessible(controls_, standard, oleacc->sysAllocStringLen));
     }
