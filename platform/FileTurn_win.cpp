@@ -80,7 +80,7 @@ bool HasEnded(LONG processId)
 
 }  // namespace
 
-FileTurns::FileTurns(const Utf8Path& path) : path_(path), handle_(-1)
+FileTurns::FileTurns(const Utf8Path& path) : path_(path)
 {
     // Made zero (a free turn) by the first copy. Its handle is kept with the view: Wine forgets a
     // section's name when its last handle closes, views or not. A name another program took for

@@ -40,7 +40,8 @@ output=$(printf '%s\0' "${files[@]}" |
 differing=$(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$output" | sort -u)
 if [[ -n $differing ]]; then
   echo "not formatted (scripts/format.sh rewrites them):"
-  sed 's/^/  /' <<<"$differing"
+  mapfile -t names <<<"$differing"
+  printf '  %s\n' "${names[@]}"
   exit 1
 fi
 if ((status)); then
