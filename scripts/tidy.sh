@@ -4,7 +4,7 @@
 #   scripts/tidy.sh [FILE...]   analyses every source (or only the FILEs given, relative to the
 #                               repository) for each target that compiles it; prints each finding
 #                               once, with the targets that saw it, and exits 1 when there is any,
-#                               0 when there is none
+#                               0 when there is none, 2 when no FILE given is one it analyses
 #
 # Three targets, each from a configure-only tree of its own under build/tidy/ (no build needed;
 # the compile commands and the generated header are all it reads):
@@ -58,11 +58,15 @@ configure x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" -DCMAKE
 for job in $(jobs -p); do wait "$job" || exit 1; done
 
 # Per target the sources it analyses, each once (a file compiled into two libraries too), gathered
-# into one unit per set of compile flags (the program's core and tools; its windows), a source that
-# includes them: most of a clang-tidy run goes on the system's headers (libstdc++, <windows.h>),
-# which every check walks in each translation unit, so that a unit of thirty files costs little
-# more than one file does. Five units take 130 s of processor time; a unit per file took 1,140 s.
+# into one unit per target (the files of a target differ only in flags that place code in the
+# object file), a source that includes them: most of a clang-tidy run goes on the system's headers
+# (libstdc++, <windows.h>), which every check walks in each translation unit, so that a unit of
+# forty files costs little more than one file does. A unit per file took 1,140 s of processor time.
 python3 scripts/tidy_units.py "$root" "$out" "$@"
+if [[ ! -s $out/units ]]; then
+  echo "scripts/tidy.sh: none of the files given is a source of the program or its tools" >&2
+  exit 2
+fi
 
 # Every unit of every target in one queue, one clang-tidy per unit, as many at once as there are cores.
 findings=$out/findings.txt

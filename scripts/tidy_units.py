@@ -43,15 +43,19 @@ def wanted(target, relative):
     return bool(WINDOWS_ONLY.match(relative)) or relative == "app/WinMain_win.cpp"
 
 
+# Flags that place the code in the object file and change nothing the source sees.
+LAYOUT_ONLY = {"-ffunction-sections", "-fdata-sections"}
+
+
 def flags_of(command):
-    """The compiler's arguments less the compiler, its output and its input."""
+    """The compiler's arguments less the compiler, its output, its input and LAYOUT_ONLY."""
     arguments, skip = [], False
     for argument in shlex.split(command)[1:]:
         if skip:
             skip = False
         elif argument in ("-o", "-c"):
             skip = True
-        else:
+        elif argument not in LAYOUT_ONLY:
             arguments.append(argument)
     return tuple(arguments)
 
