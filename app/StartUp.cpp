@@ -1,13 +1,13 @@
 // The fixed order of the start-up steps; each step's own unit says how it works.
 #include "app/StartUp.h"
 
-#include "platform/AppFolder.h"
-#include "platform/UserNotices.h"
 #include "identity/EditionCycle.h"
 #include "identity/ProductIdentity.h"
 #include "log/RunLog.h"
 #include "log/SystemInfo.h"
+#include "platform/AppFolder.h"
 #include "platform/FileError.h"
+#include "platform/UserNotices.h"
 #include "settings/DataIni.h"
 #include "settings/DebugIni.h"
 #include "settings/VersionIni.h"

@@ -1,10 +1,10 @@
 // The program's entry: the start-up written as its list of steps.
 #include <windows.h>
 
-#include "platform/AppFolder.h"
 #include "app/StartUp.h"
-#include "platform/UserNotices.h"
+#include "platform/AppFolder.h"
 #include "platform/DllSearch.h"
+#include "platform/UserNotices.h"
 #include "ui/UnitAbout.h"
 #include "ui/UnitMain.h"
 #include "ui/win/Application.h"
@@ -16,7 +16,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)  // command-line a
     ui::Application application(instance);
     AppFolder = GetAppFolder();
     app::RunStartUpSequence(platform::UserNotices{[](const std::string& text) { ui::ShowErrorBox(nullptr, text); },
-                                   [&application] { application.Terminate(); }});
+                                                  [&application] { application.Terminate(); }});
     TFormMain formMain(application);
     FormMain = &formMain;
     TFormAbout formAbout(application, formMain);

@@ -16,8 +16,10 @@ void LineSplitter::Feed(std::string_view piece)
         lines_.push_back(std::move(current_));
         current_.clear();
         if (piece[i] == '\r') {
-            if (i + 1 == piece.size()) afterCr_ = true;
-            else if (piece[i + 1] == '\n') ++i;
+            if (i + 1 == piece.size())
+                afterCr_ = true;
+            else if (piece[i + 1] == '\n')
+                ++i;
         }
         start = i + 1;
     }

@@ -65,23 +65,20 @@ bool DecodeRle8(std::span<const uint8_t> data, int width, int height, size_t str
             continue;
         }
         switch (value) {
-            case 0:
-                rows.EndLine();
-                break;
-            case 1:
-                return true;
-            case 2:
-                if (data.size() - at < 2) return false;
-                rows.Move(data[at], data[at + 1]);
-                at += 2;
-                break;
-            default: {
-                const size_t literal = value, padded = literal + (literal & 1);
-                if (data.size() - at < literal) return false;
-                rows.Copy(data.data() + at, static_cast<int>(literal));
-                at += padded < data.size() - at ? padded : data.size() - at;
-                break;
-            }
+        case 0: rows.EndLine(); break;
+        case 1: return true;
+        case 2:
+            if (data.size() - at < 2) return false;
+            rows.Move(data[at], data[at + 1]);
+            at += 2;
+            break;
+        default: {
+            const size_t literal = value, padded = literal + (literal & 1);
+            if (data.size() - at < literal) return false;
+            rows.Copy(data.data() + at, static_cast<int>(literal));
+            at += padded < data.size() - at ? padded : data.size() - at;
+            break;
+        }
         }
     }
     return false;

@@ -45,7 +45,8 @@ void ReportPeakWorkingSet()
     counters.cb = sizeof counters;
     if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return;
     char line[64];
-    const int length = std::snprintf(line, sizeof line, "PEAK\t%llu\r\n", static_cast<unsigned long long>(counters.PeakWorkingSetSize));
+    const int length =
+        std::snprintf(line, sizeof line, "PEAK\t%llu\r\n", static_cast<unsigned long long>(counters.PeakWorkingSetSize));
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
 }

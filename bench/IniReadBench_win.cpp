@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AppFolder.h"
 #include "bench/BenchSupport.h"
 #include "bench/IniSample.h"
+#include "platform/AppFolder.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "settings/IniFiles32.h"
@@ -81,7 +81,9 @@ int main(int argc, char** argv)
 
         std::vector<double> oursTimes, coldTimes, warmTimes;
         for (int sample = 0; sample < samples; ++sample) {
-            const auto timeOurs = [&] { oursTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(ReadOurs(path, queries)); })); };
+            const auto timeOurs = [&] {
+                oursTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(ReadOurs(path, queries)); }));
+            };
             const auto timeCold = [&] {
                 FlushWindowsCopy(path);
                 coldTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(ReadWindows(path, queries)); }));
@@ -91,9 +93,21 @@ int main(int argc, char** argv)
                 warmTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(ReadWindows(path, queries)); }));
             };
             switch (sample % 3) {
-            case 0: timeOurs(); timeCold(); timeWarm(); break;
-            case 1: timeCold(); timeWarm(); timeOurs(); break;
-            default: timeWarm(); timeOurs(); timeCold(); break;
+            case 0:
+                timeOurs();
+                timeCold();
+                timeWarm();
+                break;
+            case 1:
+                timeCold();
+                timeWarm();
+                timeOurs();
+                break;
+            default:
+                timeWarm();
+                timeOurs();
+                timeCold();
+                break;
             }
         }
         DeleteFileA(path.c_str());

@@ -81,8 +81,12 @@ int main(int argc, char** argv)
 
         std::vector<double> oursTimes, inihTimes;
         for (int sample = 0; sample < samples; ++sample) {
-            const auto timeOurs = [&] { oursTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(WalkOurs(path).bytes); })); };
-            const auto timeInih = [&] { inihTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(WalkInih(path).bytes); })); };
+            const auto timeOurs = [&] {
+                oursTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(WalkOurs(path).bytes); }));
+            };
+            const auto timeInih = [&] {
+                inihTimes.push_back(bench::TimeSeconds([&] { bench::KeepAlive(WalkInih(path).bytes); }));
+            };
             if (sample % 2) {
                 timeOurs();
                 timeInih();

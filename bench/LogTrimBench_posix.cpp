@@ -144,13 +144,14 @@ void GenerateLog(const std::string& path, uint64_t size)
     uint64_t written = 0;
     char line[160];
     // One line more once the size is reached: the line WriteLog appends before it trims.
-    for (uint64_t n = 0; ; ++n) {
+    for (uint64_t n = 0;; ++n) {
         const bool appended = written >= size;
         const unsigned seconds = static_cast<unsigned>(n % 86400);
         const int length = std::snprintf(line, sizeof line, "%u/%u/2026 %02u:%02u:%02u    %s\r\n", 1 + unsigned(n / 86400 % 28),
                                          1 + unsigned(n / (86400 * 28) % 12), seconds / 3600, seconds / 60 % 60, seconds % 60,
                                          appended ? "FormShow" : kMessages[n % (sizeof kMessages / sizeof *kMessages)]);
-        if (std::fwrite(line, 1, static_cast<size_t>(length), out) != static_cast<size_t>(length)) Fail("cannot write " + temporary);
+        if (std::fwrite(line, 1, static_cast<size_t>(length), out) != static_cast<size_t>(length))
+            Fail("cannot write " + temporary);
         written += static_cast<uint64_t>(length);
         if (appended) break;
     }
@@ -317,13 +318,14 @@ int Run(int argc, char** argv)
             bench::PrintTimeRow("Log trim vs whole-file form, " + log, result.trim, "whole file", result.simple, 1.0, "faster",
                                 true);
         else
-            bench::PrintRow("Log trim vs whole-file form, " + log, bench::FormatSeconds(result.trim), "whole file: skipped",
-                            "-", "faster", false);
-        std::printf("INFO\t%s: within the trim's process, finding and writing the newest lines %s, truncating the file %s; "
-                    "releasing the old blocks by the rename %s; peak memory %s (whole-file form %s)\n",
-                    log.c_str(), bench::FormatSeconds(result.ownWork).c_str(), bench::FormatSeconds(result.truncation).c_str(),
-                    bench::FormatSeconds(result.release).c_str(), bench::FormatKibibytes(result.trimPeak).c_str(),
-                    result.simpleRuns ? bench::FormatKibibytes(result.simplePeak).c_str() : "not run");
+            bench::PrintRow("Log trim vs whole-file form, " + log, bench::FormatSeconds(result.trim), "whole file: skipped", "-",
+                            "faster", false);
+        std::printf(
+            "INFO\t%s: within the trim's process, finding and writing the newest lines %s, truncating the file %s; "
+            "releasing the old blocks by the rename %s; peak memory %s (whole-file form %s)\n",
+            log.c_str(), bench::FormatSeconds(result.ownWork).c_str(), bench::FormatSeconds(result.truncation).c_str(),
+            bench::FormatSeconds(result.release).c_str(), bench::FormatKibibytes(result.trimPeak).c_str(),
+            result.simpleRuns ? bench::FormatKibibytes(result.simplePeak).c_str() : "not run");
     }
     if (results.size() >= 2) {
         const SizeResult& small = results.front();
@@ -337,8 +339,8 @@ int Run(int argc, char** argv)
         const long growth = large.trimPeak - small.trimPeak;
         bench::PrintRow("Log trim peak memory, " + span, bench::FormatKibibytes(large.trimPeak),
                         "smaller log: " + bench::FormatKibibytes(small.trimPeak),
-                        bench::FormatRatio(static_cast<double>(large.trimPeak) / static_cast<double>(small.trimPeak)) +
-                            " (+" + std::to_string(growth) + " KiB)",
+                        bench::FormatRatio(static_cast<double>(large.trimPeak) / static_cast<double>(small.trimPeak)) + " (+" +
+                            std::to_string(growth) + " KiB)",
                         "+ < 1 MiB", growth < 1024);
     }
     return 0;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AppFolder.h"
 #include "bench/BenchSupport.h"
 #include "log/LogLine.h"
 #include "log/RunLog.h"
+#include "platform/AppFolder.h"
 #include "platform/Clock.h"
 #include "platform/FileError.h"
 #include "platform/Locale.h"
@@ -106,7 +106,8 @@ int main(int argc, char** argv)
                                calls);
                 // Each call appended one line of the message (the clock may have moved the width by a digit).
                 const uint64_t grown = SizeOf(logPath) - kLogBytes;
-                if (grown + calls < line.size() * calls || grown > (line.size() + 1) * calls) Fail("WriteLog wrote unexpected bytes");
+                if (grown + calls < line.size() * calls || grown > (line.size() + 1) * calls)
+                    Fail("WriteLog wrote unexpected bytes");
                 CutBackTo(logPath, kLogBytes);
             };
             const auto timeFloor = [&] {

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto storedDecoded = settings::DecodeDigits(std::string_view(stored).substr(0, 8));
     const int32_t expectedId = storedDecoded && *storedDecoded != 0 ? *storedDecoded : kDefault;
     const int32_t id = ReadId(path);
-    FUZZ_CHECK(id == expectedId, "stored " + fuzz::Shown(text) + ": ReadEditionId gives " + std::to_string(id) +
-                                     ", expected " + std::to_string(expectedId));
+    FUZZ_CHECK(id == expectedId, "stored " + fuzz::Shown(text) + ": ReadEditionId gives " + std::to_string(id) + ", expected " +
+                                     std::to_string(expectedId));
 
     // Numbers from the input's first four bytes: encoded they hold no digit and decode back.
     if (size >= 4) {
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (encoded.size() == 8) {
             settings::WriteEditionId(path, "Software", "Id", number);
             const int32_t reread = ReadId(path);
-            FUZZ_CHECK(reread == number, std::to_string(number) + " written, " + std::to_string(reread) +
-                                             " read; file " + fuzz::Shown(fuzz::ReadFileBytes(path)));
+            FUZZ_CHECK(reread == number, std::to_string(number) + " written, " + std::to_string(reread) + " read; file " +
+                                             fuzz::Shown(fuzz::ReadFileBytes(path)));
         }
     }
     return 0;

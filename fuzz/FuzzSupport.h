@@ -24,8 +24,8 @@ namespace fuzz {
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                 \
-    do {                                              \
+#define FUZZ_CHECK(condition, detail)                         \
+    do {                                                      \
         if (!(condition)) ::fuzz::Fail(#condition, (detail)); \
     } while (0)
 
@@ -138,9 +138,6 @@ inline std::optional<int32_t> ReferenceTextToInt32(std::string_view text)
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-inline std::string Shown(const std::optional<int32_t>& value)
-{
-    return value ? std::to_string(*value) : std::string("nothing");
-}
+inline std::string Shown(const std::optional<int32_t>& value) { return value ? std::to_string(*value) : std::string("nothing"); }
 
 }  // namespace fuzz

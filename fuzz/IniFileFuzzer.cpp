@@ -140,7 +140,10 @@ public:
             const std::string section = PickName(input, names_.sections);
             const std::string key = PickName(input, names_.keys);
             switch (kind) {
-            case 0: WriteString(section, key, input.ConsumeBool() ? PickName(input, names_.keys) : input.ConsumeRandomLengthString(24)); break;
+            case 0:
+                WriteString(section, key,
+                            input.ConsumeBool() ? PickName(input, names_.keys) : input.ConsumeRandomLengthString(24));
+                break;
             case 1: WriteInteger(section, key, input.ConsumeIntegral<int32_t>()); break;
             case 2: ReadString(section, key); break;
             case 3: ReadInteger(section, key, input.ConsumeIntegral<int32_t>()); break;
@@ -257,7 +260,8 @@ private:
         AfterWrite();
         if (!readsBack) return;
         const int32_t read = ini_->ReadInteger(section, key, value ^ 1);
-        FUZZ_CHECK(read == value, "wrote " + std::to_string(value) + ", read " + std::to_string(read) + "; " + Context(section, key));
+        FUZZ_CHECK(read == value,
+                   "wrote " + std::to_string(value) + ", read " + std::to_string(read) + "; " + Context(section, key));
         FUZZ_CHECK(ini_->ReadString(section, key, kMissing) == std::to_string(value), Context(section, key));
         FUZZ_CHECK(ini_->ReadBool(section, key, value == 0) == (value != 0), Context(section, key));
         CheckOtherReads(others);
@@ -282,7 +286,8 @@ private:
     {
         const int32_t read = ini_->ReadInteger(section, key, defaultValue);
         if (ini_->ReadString(section, key, kMissing) == kMissing)
-            FUZZ_CHECK(read == defaultValue, "no value, yet ReadInteger gives " + std::to_string(read) + "; " + Context(section, key));
+            FUZZ_CHECK(read == defaultValue,
+                       "no value, yet ReadInteger gives " + std::to_string(read) + "; " + Context(section, key));
     }
 
     // Every write leaves the file holding exactly the lines, each ended with CR LF; loaded again
@@ -300,7 +305,8 @@ private:
         for (const auto& line : ini_->Lines())
             if (HasBreakOrNul(line)) return;
         const TIniFile32 fresh(path_);
-        FUZZ_CHECK(fresh.Lines() == ini_->Lines(), "reloaded\n" + ShownLines(fresh.Lines()) + "written\n" + ShownLines(ini_->Lines()));
+        FUZZ_CHECK(fresh.Lines() == ini_->Lines(),
+                   "reloaded\n" + ShownLines(fresh.Lines()) + "written\n" + ShownLines(ini_->Lines()));
     }
 
     // Carries on with a fresh TIniFile32 on what is on disk now.

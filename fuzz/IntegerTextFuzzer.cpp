@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::optional<int32_t> got = settings::TextToInt32(text);
     const std::optional<int32_t> expected = fuzz::ReferenceTextToInt32(text);
-    FUZZ_CHECK(got == expected, "text " + fuzz::Shown(text) + ": TextToInt32 gives " + fuzz::Shown(got) +
-                                    ", expected " + fuzz::Shown(expected));
+    FUZZ_CHECK(got == expected,
+               "text " + fuzz::Shown(text) + ": TextToInt32 gives " + fuzz::Shown(got) + ", expected " + fuzz::Shown(expected));
 
     // Whatever converts, its decimal text converts back to the same number.
     if (got) {

@@ -6,8 +6,8 @@ using identity::EditionRow;
 namespace {
 
 constexpr EditionRow kEditions[] = {
-    {0, "Vantrel"},         {51001000, "Quenlar Pro"}, {51001001, "Quenlar"},
-    {51001002, "Orlith"},   {51001003, "Mivora"},      {51001004, "Tesselin"},
+    {0, "Vantrel"},       {51001000, "Quenlar Pro"}, {51001001, "Quenlar"},
+    {51001002, "Orlith"}, {51001003, "Mivora"},      {51001004, "Tesselin"},
 };
 
 }  // namespace

@@ -2,9 +2,9 @@
 #include "identity/ProductIdentity.h"
 
 #include "BuildSettings.h"
-#include "platform/UserNotices.h"
 #include "identity/EditionTable.h"
 #include "log/RunLog.h"
+#include "platform/UserNotices.h"
 
 int32_t EditionId = 0;
 identity::TProductIdentity ProductIdentity;

@@ -76,8 +76,7 @@ void WriteLog(const std::string& message)
     if (State().fileName.empty()) State().fileName = "log.log";
     const std::string path = LogPath();
     // A longer path would reach the file only on some systems, under a name the user cannot open.
-    if (!FitsPathLimit(path))
-        throw platform::FileError(platform::FileOperation::Open, path, platform::PathTooLongErrorCode());
+    if (!FitsPathLimit(path)) throw platform::FileError(platform::FileOperation::Open, path, platform::PathTooLongErrorCode());
     // Copies take turns on the log, from its open to its close. Without a turn (the wait ran out) the
     // line goes on and meets the file as it is.
     RunLogState& state = State();
@@ -115,4 +114,7 @@ void runlog::LogOrReport(const std::function<void()>& step)
     }
 }
 
-void runlog::SetLogErrorReporter(std::function<void(const std::string& text)> reporter) { State().reporter = std::move(reporter); }
+void runlog::SetLogErrorReporter(std::function<void(const std::string& text)> reporter)
+{
+    State().reporter = std::move(reporter);
+}

@@ -11,8 +11,7 @@ namespace platform {
 void RestrictDllSearchToSystemFolder()
 {
     SetDllDirectoryW(L"");
-    const auto setDefaultDllDirectories =
-        SystemFunction<BOOL(WINAPI*)(DWORD)>(L"kernel32.dll", "SetDefaultDllDirectories");
+    const auto setDefaultDllDirectories = SystemFunction<BOOL(WINAPI*)(DWORD)>(L"kernel32.dll", "SetDefaultDllDirectories");
     if (setDefaultDllDirectories) setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 

@@ -24,9 +24,7 @@ std::string FileErrorMessage(FileOperation operation, const std::string& path, i
 }
 
 FileError::FileError(FileOperation operation, const std::string& path, int osErrorCode)
-    : std::runtime_error(FileErrorMessage(operation, path, osErrorCode)),
-      operation_(operation),
-      osErrorCode_(osErrorCode)
+    : std::runtime_error(FileErrorMessage(operation, path, osErrorCode)), operation_(operation), osErrorCode_(osErrorCode)
 {
 }
 

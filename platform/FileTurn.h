@@ -29,7 +29,7 @@ public:
 private:
     friend class FileTurn;
     Utf8Path path_;
-    intptr_t handle_;         // the section's HANDLE on Windows, the folder's descriptor elsewhere; -1 for none
+    intptr_t handle_ = -1;    // the section's HANDLE on Windows, the folder's descriptor elsewhere; -1 for none
     void* shared_ = nullptr;  // Windows: the section's view, the copies' shared word
     void Close();
 };

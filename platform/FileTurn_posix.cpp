@@ -30,10 +30,7 @@ FileTurns::FileTurns(const Utf8Path& path)
     // A folder that cannot be opened holds no file either: no turns then (-1).
 }
 
-FileTurns::FileTurns(FileTurns&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_)
-{
-    other.handle_ = -1;
-}
+FileTurns::FileTurns(FileTurns&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) { other.handle_ = -1; }
 
 FileTurns& FileTurns::operator=(FileTurns&& other) noexcept
 {

@@ -47,8 +47,8 @@ std::wstring UpperCase(const std::wstring& text)
 {
     if (text.empty()) return text;
     std::wstring upper(text.size(), L'\0');
-    const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()),
-                                    upper.data(), static_cast<int>(upper.size()));
+    const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), upper.data(),
+                                    static_cast<int>(upper.size()));
     return length == static_cast<int>(text.size()) ? upper : text;
 }
 
@@ -80,7 +80,7 @@ bool HasEnded(LONG processId)
 
 }  // namespace
 
-FileTurns::FileTurns(const Utf8Path& path) : path_(path), handle_(-1)
+FileTurns::FileTurns(const Utf8Path& path) : path_(path)
 {
     // Made zero (a free turn) by the first copy. Its handle is kept with the view: Wine forgets a
     // section's name when its last handle closes, views or not. A name another program took for

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <system_error>
 
 #include "platform/FaultInjection.h"
 #include "platform/FileError.h"
@@ -22,7 +22,7 @@ File File::OpenShared(const Utf8Path& path, FileAccess access, SharingWait wait)
     if (const int fault = InjectedFault(Operation::Open, path, wait)) throw FileError(FileOperation::Open, path, fault);
     const int descriptor = open(path.c_str(), (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (descriptor < 0) throw FileError(FileOperation::Open, path, errno);
-    struct stat status;
+    struct stat status = {};
     if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
         close(descriptor);
         throw FileError(FileOperation::Open, path, EISDIR);
@@ -59,7 +59,7 @@ File::~File()
 uint64_t File::Size() const
 {
     if (const int fault = InjectedFault(Operation::Size, path_)) throw FileError(FileOperation::Read, path_, fault);
-    struct stat status;
+    struct stat status = {};
     if (fstat(static_cast<int>(handle_), &status) != 0) throw FileError(FileOperation::Read, path_, errno);
     return static_cast<uint64_t>(status.st_size);
 }
@@ -143,13 +143,13 @@ bool IsMissingFileError(int osErrorCode) { return osErrorCode == ENOENT; }
 
 bool FileExists(const Utf8Path& path)
 {
-    struct stat status;
+    struct stat status = {};
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 bool FolderExists(const Utf8Path& path)
 {
-    struct stat status;
+    struct stat status = {};
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -165,6 +165,7 @@ int CreateEmptyFileIfMissing(const Utf8Path& path)
     return FileExists(path) ? 0 : error;
 }
 
-std::string DescribeOsError(int osErrorCode) { return std::strerror(osErrorCode); }
+// strerror's text, from the thread-safe form of it.
+std::string DescribeOsError(int osErrorCode) { return std::generic_category().message(osErrorCode); }
 
 }  // namespace platform

@@ -190,17 +190,17 @@ void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
     // system may call that a denied access rather than a sharing violation.
     const bool moved = RetryingSharingConflicts(
         SharingWait::UpToASecond,
-        [&] { return MoveFileExW(wideTemporary.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE; },
+        [&] {
+            return MoveFileExW(wideTemporary.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+                   FALSE;
+        },
         FileExists(path));
     if (!moved) discard(GetLastError());
 }
 
 int PathTooLongErrorCode() { return ERROR_FILENAME_EXCED_RANGE; }
 
-bool IsMissingFileError(int osErrorCode)
-{
-    return osErrorCode == ERROR_FILE_NOT_FOUND || osErrorCode == ERROR_PATH_NOT_FOUND;
-}
+bool IsMissingFileError(int osErrorCode) { return osErrorCode == ERROR_FILE_NOT_FOUND || osErrorCode == ERROR_PATH_NOT_FOUND; }
 
 bool FileExists(const Utf8Path& path)
 {
@@ -228,9 +228,11 @@ int CreateEmptyFileIfMissing(const Utf8Path& path)
 std::string DescribeOsError(int osErrorCode)
 {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(osErrorCode), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string description = length ? Narrow(std::wstring_view(text, length)) : "System error " + std::to_string(osErrorCode) + ".";
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(osErrorCode), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string description =
+        length ? Narrow(std::wstring_view(text, length)) : "System error " + std::to_string(osErrorCode) + ".";
     if (text) LocalFree(text);
     while (!description.empty() && static_cast<unsigned char>(description.back()) <= ' ') description.pop_back();
     return description;

@@ -9,13 +9,13 @@ namespace platform {
 // The defaults are what the program uses for a setting the system does not supply.
 struct LocaleSettings {
     std::string shortDatePattern = "m/d/yy";  // "/" in it stands for dateSeparator
-    char dateSeparator = '/';                  // one character each: the first of the system's text
+    char dateSeparator = '/';                 // one character each: the first of the system's text
     char timeSeparator = ':';
-    bool twentyFourHour = false;       // LOCALE_ITIME = 1
-    bool hourLeadingZero = false;      // LOCALE_ITLZERO = 1
-    bool designatorFirst = false;      // LOCALE_ITIMEMARKPOSN = 1
-    std::string amDesignator = "am";   // LOCALE_S1159
-    std::string pmDesignator = "pm";   // LOCALE_S2359
+    bool twentyFourHour = false;      // LOCALE_ITIME = 1
+    bool hourLeadingZero = false;     // LOCALE_ITLZERO = 1
+    bool designatorFirst = false;     // LOCALE_ITIMEMARKPOSN = 1
+    std::string amDesignator = "am";  // LOCALE_S1159
+    std::string pmDesignator = "pm";  // LOCALE_S2359
     std::array<std::string, 12> shortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::array<std::string, 12> longMonthNames{"January", "February", "March",     "April",   "May",      "June",

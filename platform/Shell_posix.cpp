@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+// POSIX has the program declare environ itself; glibc's <unistd.h> also does, under _GNU_SOURCE.
+// NOLINTNEXTLINE(readability-redundant-declaration)
 extern char** environ;
 
 namespace platform {
@@ -13,7 +15,7 @@ void ShellOpen(const std::string& address)
     char program[] = "xdg-open";
     std::string argument = address;
     char* arguments[] = {program, argument.data(), nullptr};
-    pid_t child;
+    pid_t child = 0;
     if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) == 0) waitpid(child, nullptr, 0);
 }
 

@@ -5,7 +5,8 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
-#include <cstdio>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -24,13 +25,17 @@ VersionRecord QueryVersion()
 {
     VersionRecord record;
     record.platformId = 3;
-    utsname names;
+    utsname names{};
     if (uname(&names) == 0) {
-        unsigned major = 0, minor = 0, patch = 0;
-        std::sscanf(names.release, "%u.%u.%u", &major, &minor, &patch);
-        record.majorVersion = major;
-        record.minorVersion = minor;
-        record.buildNumber = patch;
+        // "6.1.0-18-amd64": the numbers up to the first that no dot follows; the rest stay 0.
+        uint32_t* const parts[] = {&record.majorVersion, &record.minorVersion, &record.buildNumber};
+        const char* at = names.release;
+        const char* const end = at + std::strlen(at);
+        for (uint32_t* part : parts) {
+            const auto [next, error] = std::from_chars(at, end, *part);
+            if (error != std::errc() || next == end || *next != '.') break;
+            at = next + 1;
+        }
         record.servicePack = names.sysname;
     }
     return record;
@@ -38,7 +43,7 @@ VersionRecord QueryVersion()
 
 MemoryRecord QueryMemory()
 {
-    struct sysinfo info;
+    struct sysinfo info = {};
     if (sysinfo(&info) != 0) return {};
     const unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
     return {AsReported32(info.totalram * unit), AsReported32(info.freeram * unit)};

@@ -43,12 +43,13 @@ void AppendUtf16(std::u16string& out, char32_t code)
 size_t DecodeOne(std::string_view text, size_t i, char32_t& code)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length;
-    char32_t minimum;
     if (lead < 0x80) {
         code = lead;
         return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
+    }
+    size_t length = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2, minimum = 0x80, code = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3, minimum = 0x800, code = lead & 0x0F;

@@ -17,10 +17,7 @@ inline std::wstring Wide(std::string_view utf8)
     return std::wstring(utf16.begin(), utf16.end());
 }
 
-inline std::string Narrow(std::wstring_view wide)
-{
-    return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
-}
+inline std::string Narrow(std::wstring_view wide) { return Utf16ToUtf8(std::u16string(wide.begin(), wide.end())); }
 
 inline std::wstring WideFromAnsi(const AnsiText& text)
 {

@@ -11,6 +11,8 @@ packages=(
   libinih-dev       # the INI parser the settings benchmark (scripts/bench.sh) is measured against
   clang libclang-rt-14-dev   # libFuzzer and the sanitizers for the fuzz preset; the second compiler (scripts/compilers.sh)
   shellcheck        # scripts/shellcheck.sh
+  clang-format-14   # scripts/format.sh: the style of the C++ files
+  clang-tidy-14     # scripts/tidy.sh: the static checks of the program and its tools
   zip unzip
   osslsigncode openssl   # Authenticode signing of the packages; the tests' throw-away certificate
   gcovr             # the coverage tables and HTML report of scripts/coverage.sh

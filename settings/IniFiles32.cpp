@@ -71,7 +71,7 @@ void TIniFile32::WriteInteger(const std::string& section, const std::string& key
 void TIniFile32::LoadLines()
 {
     // Read in pieces: a whole-file buffer of a large file would cost more than the split itself.
-    constexpr size_t kPiece = 64 * 1024;
+    constexpr size_t kPiece = size_t{64} * 1024;
     const platform::File file = platform::File::OpenShared(FileName_, platform::FileAccess::Read);
     IniLineSplitter splitter;
     for (uint64_t offset = 0;;) {
@@ -82,7 +82,4 @@ void TIniFile32::LoadLines()
     Lines_ = splitter.Finish();
 }
 
-void TIniFile32::SaveLines() const
-{
-    platform::ReplaceFileContents(FileName_, base::JoinLinesCrLf(Lines_));
-}
+void TIniFile32::SaveLines() const { platform::ReplaceFileContents(FileName_, base::JoinLinesCrLf(Lines_)); }

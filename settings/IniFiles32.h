@@ -16,6 +16,7 @@ public:
     explicit TIniFile32(std::string fileName);
     TIniFile32(const TIniFile32&) = delete;
     TIniFile32& operator=(const TIniFile32&) = delete;
+    ~TIniFile32() = default;
 
     std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     int32_t ReadInteger(const std::string& section, const std::string& key, int32_t defaultValue) const;

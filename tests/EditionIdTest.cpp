@@ -29,12 +29,12 @@ TEST(EditionIdCode, DecodesLettersThenConverts)
         {"xaqqaqqq", 51001000},
         {"-sz", -42},
         {"xaq", 510},
-        {"xa12", 5112},       // plain digits stay
+        {"xa12", 5112},              // plain digits stay
         {"XAQQAQQQ", std::nullopt},  // upper case is not decoded
         {"xaqqaqqZ", std::nullopt},
         {"", std::nullopt},
-        {"$ff", 0xff},               // no table letters: read as hexadecimal
-        {"$cc", 0x88},               // c stands for 8
+        {"$ff", 0xff},  // no table letters: read as hexadecimal
+        {"$cc", 0x88},  // c stands for 8
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeDigits(c.text), c.expected) << c.text;
 }

@@ -6,9 +6,9 @@
 #include "identity/EditionTable.h"
 #include "identity/ProductIdentity.h"
 #include "log/RunLog.h"
+#include "platform/FileError.h"
 #include "settings/EditionIdCode.h"
 #include "settings/SettingsFiles.h"
-#include "platform/FileError.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,9 +18,9 @@ using ::testing::ElementsAre;
 namespace {
 
 // The editions the program is to know, written out here so that the table is checked against them.
-const std::vector<std::pair<int32_t, std::string>> kExpectedEditions = {
-    {0, "Vantrel"},       {51001000, "Quenlar Pro"}, {51001001, "Quenlar"},
-    {51001002, "Orlith"}, {51001003, "Mivora"},      {51001004, "Tesselin"}};
+const std::vector<std::pair<int32_t, std::string>> kExpectedEditions = {{0, "Vantrel"},        {51001000, "Quenlar Pro"},
+                                                                        {51001001, "Quenlar"}, {51001002, "Orlith"},
+                                                                        {51001003, "Mivora"},  {51001004, "Tesselin"}};
 
 }  // namespace
 

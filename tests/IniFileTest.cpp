@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
+#include "base/Lines.h"
 #include "platform/FileError.h"
 #include "settings/IniFiles32.h"
 #include "settings/IniText.h"
-#include "base/Lines.h"
 
 #include <random>
 
@@ -134,11 +134,10 @@ TEST(TIniFile32, ReadIntegerAndReadBoolConvertTheValue)
         bool boolean;     // default true
     };
     const Case cases[] = {
-        {"0x1F", 31, true}, {"$1F", 31, true},       {"-12", -12, true},
-        {"-2147483648", INT32_MIN, true},            {"$FFFFFFFF", -1, true},
-        {"12ab", -99, true}, {"2147483648", -99, true}, {"0x", -99, true},
-        {"1", 1, true},     {"2", 2, true},           {"0", 0, false},
-        {"true", -99, true}, {"false", -99, true},
+        {"0x1F", 31, true},      {"$1F", 31, true},   {"-12", -12, true},        {"-2147483648", INT32_MIN, true},
+        {"$FFFFFFFF", -1, true}, {"12ab", -99, true}, {"2147483648", -99, true}, {"0x", -99, true},
+        {"1", 1, true},          {"2", 2, true},      {"0", 0, false},           {"true", -99, true},
+        {"false", -99, true},
     };
     TempFolder folder;
     const std::string path = folder.File("n.ini");

@@ -40,8 +40,7 @@ struct LogLineCase {
 TEST(LogLine, FormatsDateAndTimeFromTheLocale)
 {
     const LogLineCase cases[] = {
-        {"US example", Locale("M/d/yyyy", '/', false, false, false), kAfternoon,
-         "12/14/2021 3:07:09 PM    Load Software Number"},
+        {"US example", Locale("M/d/yyyy", '/', false, false, false), kAfternoon, "12/14/2021 3:07:09 PM    Load Software Number"},
         {"defaults", LocaleSettings{}, kAfternoon, "12/14/21 3:07:09 pm    Load Software Number"},
         {"German 24h", Locale("dd.MM.yyyy", '.', true, true, false), kMorning, "05.03.2021 09:00:05    Load Software Number"},
         {"24h no leading zero", Locale("dd.MM.yyyy", '.', true, false, false), kMorning,
@@ -49,11 +48,12 @@ TEST(LogLine, FormatsDateAndTimeFromTheLocale)
         {"slash means separator", Locale("d/M/yyyy", '-', true, false, false), kMorning,
          "5-3-2021 9:00:05    Load Software Number"},
         {"ISO", Locale("yyyy-MM-dd", '-', true, true, false), kAfternoon, "2021-12-14 15:07:09    Load Software Number"},
-        {"designator first", Locale("yyyy/M/d", '/', false, false, true, "\xC9\xCF\xCE\xE7", "\xCF\xC2\xCE\xE7"),
-         kAfternoon, "2021/12/14 \xCF\xC2\xCE\xE7 3:07:09    Load Software Number"},
+        {"designator first", Locale("yyyy/M/d", '/', false, false, true, "\xC9\xCF\xCE\xE7", "\xCF\xC2\xCE\xE7"), kAfternoon,
+         "2021/12/14 \xCF\xC2\xCE\xE7 3:07:09    Load Software Number"},
         {"12h leading zero morning", Locale("M/d/yy", '/', false, true, false), kMorning,
          "3/5/21 09:00:05 AM    Load Software Number"},
-        {"midnight is 12 am", Locale("M/d/yy", '/', false, false, false), kMidnight, "1/2/21 12:30:00 AM    Load Software Number"},
+        {"midnight is 12 am", Locale("M/d/yy", '/', false, false, false), kMidnight,
+         "1/2/21 12:30:00 AM    Load Software Number"},
         {"noon is 12 pm", Locale("M/d/yy", '/', false, false, false), kNoon, "1/2/21 12:00:00 PM    Load Software Number"},
         {"time separator", Locale("dd/MM/yyyy", '/', true, true, false, "", "", '.'), kAfternoon,
          "14/12/2021 15.07.09    Load Software Number"},
@@ -62,7 +62,8 @@ TEST(LogLine, FormatsDateAndTimeFromTheLocale)
         {"long names and quoted text", Locale("dddd, MMMM d 'de' yyyy", '/', true, true, false), kAfternoon,
          "Tuesday, December 14 de 2021 15:07:09    Load Software Number"},
     };
-    for (const LogLineCase& c : cases) EXPECT_EQ(runlog::FormatLogLine(c.time, c.locale, "Load Software Number"), c.expected) << c.name;
+    for (const LogLineCase& c : cases)
+        EXPECT_EQ(runlog::FormatLogLine(c.time, c.locale, "Load Software Number"), c.expected) << c.name;
 }
 
 TEST(LogLine, EmptyMessageEndsInFourBlanks)

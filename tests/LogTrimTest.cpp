@@ -34,8 +34,8 @@ std::string GeneratedText(std::mt19937& random, size_t lines, size_t maxLineLeng
 
 TEST(LogTrim, SmallCasesMatchTheSimpleForm)
 {
-    const char* const texts[] = {"",           "\r\n",       "\n",           "\r",          "a",           "a\r\n",
-                                 "a\rb\nc\r\nd", "\r\r\n\n\r", "a\r\n\r\nb\r\n", "x\n\r\n\ry", "\r\n\r\n\r\n"};
+    const char* const texts[] = {"",           "\r\n",           "\n",         "\r",          "a", "a\r\n", "a\rb\nc\r\nd",
+                                 "\r\r\n\n\r", "a\r\n\r\nb\r\n", "x\n\r\n\ry", "\r\n\r\n\r\n"};
     for (const char* text : texts)
         for (size_t keep : {0u, 1u, 2u, 3u, 10u})
             EXPECT_EQ(TrimByStreaming(text, keep), runlog::NewestLinesSimple(text, keep))

@@ -114,8 +114,7 @@ TEST_F(RunLogTest, TrimsOnlyWhenTheSizeBeforeTheLineIsOverTheLimit)
         const std::string appended = before + lines.back() + "\r\n";
         EXPECT_EQ(after, runlog::NewestLinesSimple(appended, runlog::LogKeepLines)) << c.name;
         EXPECT_EQ(lines.size(), std::min<size_t>(c.oldLines + 1, runlog::LogKeepLines)) << c.name;
-        EXPECT_EQ(lines.front().rfind("old line " + std::to_string(c.oldLines + 1 > 2000 ? c.oldLines - 1999 : 0) + " ", 0),
-                  0u)
+        EXPECT_EQ(lines.front().rfind("old line " + std::to_string(c.oldLines + 1 > 2000 ? c.oldLines - 1999 : 0) + " ", 0), 0u)
             << c.name;
     }
 }

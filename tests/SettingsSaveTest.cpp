@@ -127,8 +127,8 @@ TEST(SettingsSave, TemporaryFileHeldByAnotherSaverIsWaitedFor)
 {
     TempFolder folder;
     const std::string path = folder.File("Data.ini");
-    HANDLE other = CreateFileW(platform::Wide(platform::TemporaryPathFor(path)).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                               CREATE_ALWAYS, 0, nullptr);
+    HANDLE other = CreateFileW(platform::Wide(platform::TemporaryPathFor(path)).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                               nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     TIniFile32 ini(path);
     try {

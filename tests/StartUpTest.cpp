@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
-#include "platform/AppFolder.h"
 #include "app/StartUp.h"
 #include "identity/ProductIdentity.h"
+#include "platform/AppFolder.h"
 #include "settings/EditionIdCode.h"
 
 using ::testing::ElementsAre;
@@ -23,7 +23,7 @@ std::vector<std::string> Outline(const std::vector<std::string>& messages)
     for (const std::string& message : messages) {
         const size_t colon = message.find(": ");
         outline.push_back(colon == std::string::npos || message.rfind("Software Name", 0) == 0 ? message
-                                                                                                 : message.substr(0, colon + 1));
+                                                                                               : message.substr(0, colon + 1));
     }
     return outline;
 }
@@ -118,8 +118,8 @@ TEST_F(StartUpTest, CycleOntoAnUnlistedIdentifierEndsThatRunOnly)
 TEST_F(StartUpTest, UnwritableFilesAreShownAndTheStartGoesOn)
 {
     WriteFileBytes(File("Debug.ini"), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001001\r\nSoftIdTo=51001004\r\n");
-    MakeFolder(File("Data.ini"));      // the cycle cannot write it
-    MakeFolder(File("record.log"));    // nor can the log be written
+    MakeFolder(File("Data.ini"));    // the cycle cannot write it
+    MakeFolder(File("record.log"));  // nor can the log be written
     Start();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_TRUE(IsOpenOrCreateError(events[0].substr(7), File("record.log"))) << events[0];
@@ -131,8 +131,9 @@ TEST_F(StartUpTest, UnwritableFilesAreShownAndTheStartGoesOn)
 // Folders that the ANSI code page cannot spell: every file keeps its true name.
 TEST_F(StartUpTest, StartsInFoldersOfAnyScript)
 {
-    for (const char* tail : {" \xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k", " \xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC"
-                                                                   "\xD0\xBC\xD1\x8B \xE5\xB7\xA5\xE5\x85\xB7",
+    for (const char* tail : {" \xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k",
+                             " \xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC"
+                             "\xD0\xBC\xD1\x8B \xE5\xB7\xA5\xE5\x85\xB7",
                              " a\xF0\x9F\x98\x80z"}) {
         TempFolder folder(tail);
         WriteFileBytes(folder.File("Data.ini"), StoredId(51001002));

@@ -26,13 +26,27 @@ TEST(SystemInfo, OsNameTable)
         const char* expected;
     };
     const Case cases[] = {
-        {0, 0, 0, "unknown win32s"},     {0, 5, 1, "unknown win32s"},     {1, 4, 10, "WINDOWS 98"},
-        {1, 4, 90, "WINDOWS ME"},        {1, 4, 0, "unknown WINDOWS98"},  {1, 5, 10, ""},
-        {2, 3, 51, "WINDOWS NT"},        {2, 4, 0, "WINDOWS NT"},         {2, 0, 7, "WINDOWS NT"},
-        {2, 5, 0, "WINDOWS 2000"},       {2, 5, 1, "WINDOWS XP"},         {2, 5, 2, "WINDOWS 2003"},
-        {2, 5, 3, "unknown WINDOWS NT"}, {2, 6, 0, "VISTA"},              {2, 6, 1, "WINDOWS 7"},
-        {2, 6, 2, "VISTA"},              {2, 6, 3, "VISTA"},              {2, 10, 0, "unknown WINDOWS NT"},
-        {2, 7, 0, "unknown WINDOWS NT"}, {3, 10, 0, ""},                  {0xFFFFFFFF, 6, 1, ""},
+        {0, 0, 0, "unknown win32s"},
+        {0, 5, 1, "unknown win32s"},
+        {1, 4, 10, "WINDOWS 98"},
+        {1, 4, 90, "WINDOWS ME"},
+        {1, 4, 0, "unknown WINDOWS98"},
+        {1, 5, 10, ""},
+        {2, 3, 51, "WINDOWS NT"},
+        {2, 4, 0, "WINDOWS NT"},
+        {2, 0, 7, "WINDOWS NT"},
+        {2, 5, 0, "WINDOWS 2000"},
+        {2, 5, 1, "WINDOWS XP"},
+        {2, 5, 2, "WINDOWS 2003"},
+        {2, 5, 3, "unknown WINDOWS NT"},
+        {2, 6, 0, "VISTA"},
+        {2, 6, 1, "WINDOWS 7"},
+        {2, 6, 2, "VISTA"},
+        {2, 6, 3, "VISTA"},
+        {2, 10, 0, "unknown WINDOWS NT"},
+        {2, 7, 0, "unknown WINDOWS NT"},
+        {3, 10, 0, ""},
+        {0xFFFFFFFF, 6, 1, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runlog::OsNameFor(Version(c.platformId, c.major, c.minor)), c.expected)
@@ -49,10 +63,9 @@ TEST(SystemInfo, BlockMessagesInOrder)
                                         .websiteUrl = "https://www.example.com/",
                                         .executablePath = "C:\\Apps\\PrivacySwitch.exe"};
     EXPECT_THAT(runlog::SystemInfoMessages(input),
-                ElementsAre("--------", "OS Version: WINDOWS XP 5.1.2600.2 [Service Pack 3]",
-                            "Total Physical Memory: 4294967295", "Average Physical Memory: 123456789", "",
-                            "Software Name: Quenlar Pro", "Version: 2.5 [Normal]", "Website: https://www.example.com/",
-                            "Software Path: C:\\Apps\\PrivacySwitch.exe", "--------"));
+                ElementsAre("--------", "OS Version: WINDOWS XP 5.1.2600.2 [Service Pack 3]", "Total Physical Memory: 4294967295",
+                            "Average Physical Memory: 123456789", "", "Software Name: Quenlar Pro", "Version: 2.5 [Normal]",
+                            "Website: https://www.example.com/", "Software Path: C:\\Apps\\PrivacySwitch.exe", "--------"));
 }
 
 TEST(SystemInfo, VersionLineEdgeCases)

@@ -18,7 +18,9 @@ TEST(TextEncoding, NamesInAnyScriptRoundTrip)
         {"Latin outside 1252", u"\u0141ukasz Dvo\u0159\u00e1k", "\xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k"},
         {"Cyrillic and CJK", u"\u041f\u0440\u043e\u0433\u0440\u0430\u043c\u043c\u044b \u5de5\u5177",
          "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B \xE5\xB7\xA5\xE5\x85\xB7"},
-        {"surrogate pair (U+1F600)", u"a\U0001F600b", "a\xF0\x9F\x98\x80" "b"},
+        {"surrogate pair (U+1F600)", u"a\U0001F600b",
+         "a\xF0\x9F\x98\x80"
+         "b"},
         {"last plane", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
         // Windows lets a file name hold unpaired surrogates; they must come back as they were.
         {"lone high surrogate", std::u16string(u"x") + char16_t(0xD83D) + u"y", "x\xED\xA0\xBDy"},
@@ -46,7 +48,10 @@ TEST(TextEncoding, InvalidUtf8BecomesReplacementCharacters)
         {"cut short at the end", "a\xE5\xB7", u"a\uFFFD\uFFFD"},
         {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
         {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"lead byte before ASCII", "\xE5" "a", u"\uFFFDa"},
+        {"lead byte before ASCII",
+         "\xE5"
+         "a",
+         u"\uFFFDa"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
 }

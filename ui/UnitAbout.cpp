@@ -27,10 +27,10 @@ TFormAbout::TFormAbout(ui::Application& application, TFormMain& owner)
       lblVerNumber_(form_.Controls().Add(Line(64))),
       lblWebsite_(form_.Controls().Add(Line(96))),
       lblEmail_(form_.Controls().Add(Line(128))),
-      sbOK_(form_.Controls().Add(ui::FlatButtonSettings{.bounds = {328, 160, 328 + 81, 160 + 30},
-                                                        .caption = "OK",
-                                                        .font = form_.WindowFont(),
-                                                        .onClick = [this] { btnOKClick(); }}))
+      sbOK_(form_.Controls().Add(ui::FlatButtonSettings{
+          .bounds = {328, 160, 328 + 81, 160 + 30}, .caption = "OK", .font = form_.WindowFont(), .onClick = [this] {
+              btnOKClick();
+          }}))
 {
     form_.Controls().SetReadingOrder(lblSoftName_, lblVerNumber_, lblWebsite_, lblEmail_, sbOK_);
 }

@@ -38,20 +38,20 @@ TFormMain::TFormMain(ui::Application& application)
         .bounds = Area(0, 0, 129, 129), .bitmapResource = IDB_WORK, .transparent = true, .name = "Switch", .onClick = onWork});
     imgAbout_ = controls.Add(ui::PictureSettings{
         .bounds = Area(512, 0, 128, 128), .bitmapResource = IDB_ABOUT, .name = "About", .onClick = [this] { imgAboutClick(); }});
-    imgWebsite_ = controls.Add(ui::PictureSettings{.bounds = Area(384, 0, 128, 128),
-                                                 .bitmapResource = IDB_WEBSITE,
-                                                 .name = "Website",
-                                                 .onClick = [this] { imgWebsiteClick(); }});
+    imgWebsite_ = controls.Add(ui::PictureSettings{
+        .bounds = Area(384, 0, 128, 128), .bitmapResource = IDB_WEBSITE, .name = "Website", .onClick = [this] {
+            imgWebsiteClick();
+        }});
     imgIE_ = controls.Add(ui::PictureSettings{
         .bounds = Area(128, 0, 128, 128), .bitmapResource = IDB_BROWSER, .name = "Browser", .onClick = [this] { imgIEClick(); }});
     lblYouIp_ = controls.Add(ui::LabelSettings{.origin = {216, 168}, .text = "You IP : ", .font = form_.WindowFont()});
     lblIp_ = controls.Add(ui::LabelSettings{.origin = {264, 160}, .font = kBoldLarge});
     controls.Add(ui::LabelSettings{.origin = {24, 72},
-                                .text = "Click here",
-                                .font = kBoldLarge,
-                                .color = RGB(255, 255, 255),
-                                .transparent = true,
-                                .onClick = onWork});
+                                   .text = "Click here",
+                                   .font = kBoldLarge,
+                                   .color = RGB(255, 255, 255),
+                                   .transparent = true,
+                                   .onClick = onWork});
     controls.SetReadingOrder(imgWork_, imgIE_, imgWebsite_, imgAbout_, lblYouIp_, lblIp_);
     form_.onShow = [this] { FormShow(); };
     FormCreate();

@@ -36,7 +36,7 @@ private:
     ui::ControlId<ui::Picture> imgAbout_;
     ui::ControlId<ui::Label> lblYouIp_;
     ui::ControlId<ui::Label> lblIp_;  // the status line: "Hide (work)" or "Public"
-    bool HideActive_ = false;  // never stored: every run starts with the switch on
+    bool HideActive_ = false;         // never stored: every run starts with the switch on
 };
 
 extern TFormMain* FormMain;

@@ -104,8 +104,10 @@ std::string StateText(long state)
     static const struct {
         long flag;
         const char* text;
-    } kStates[] = {{STATE_SYSTEM_UNAVAILABLE, "unavailable"}, {STATE_SYSTEM_FOCUSED, "focused"},
-                   {STATE_SYSTEM_READONLY, "read-only"},     {STATE_SYSTEM_INVISIBLE, "invisible"},
+    } kStates[] = {{STATE_SYSTEM_UNAVAILABLE, "unavailable"},
+                   {STATE_SYSTEM_FOCUSED, "focused"},
+                   {STATE_SYSTEM_READONLY, "read-only"},
+                   {STATE_SYSTEM_INVISIBLE, "invisible"},
                    {STATE_SYSTEM_FOCUSABLE, "focusable"}};
     std::string text;
     for (const auto& entry : kStates)
@@ -116,8 +118,8 @@ std::string StateText(long state)
 std::string Describe(const AccessibleNode& node)
 {
     const RECT& b = node.bounds;
-    return std::to_string(node.childId) + "|" + RoleText(node.role) + "|" + node.name + "|" + StateText(node.state) +
-           "|" + std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right - b.left) + "," +
+    return std::to_string(node.childId) + "|" + RoleText(node.role) + "|" + node.name + "|" + StateText(node.state) + "|" +
+           std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right - b.left) + "," +
            std::to_string(b.bottom - b.top);
 }
 

@@ -17,10 +17,10 @@ struct AccessibleNode {
 };
 
 struct AccessibleTree {
-    bool found = false;             // AccessibleObjectFromWindow gave an object
-    AccessibleNode client;          // child id 0: the client area itself
+    bool found = false;     // AccessibleObjectFromWindow gave an object
+    AccessibleNode client;  // child id 0: the client area itself
     std::vector<AccessibleNode> children;
-    long focusedChild = -1;         // get_accFocus: a child id, 0 for the client, -1 for none
+    long focusedChild = -1;  // get_accFocus: a child id, 0 for the client, -1 for none
 };
 
 // Reads the tree of window's client area; COM must be initialised on the calling thread.

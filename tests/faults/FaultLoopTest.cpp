@@ -181,12 +181,13 @@ protected:
                               lessOne.begin() + static_cast<std::ptrdiff_t>(inBlock ? block.second : skip + 1));
                 holdsAll = outline == lessOne;
             }
-            EXPECT_TRUE(holdsAll) << where << ":\n" << outcome.log.substr(outcome.log.size() > 2000 ? outcome.log.size() - 2000 : 0);
+            EXPECT_TRUE(holdsAll) << where << ":\n"
+                                  << outcome.log.substr(outcome.log.size() > 2000 ? outcome.log.size() - 2000 : 0);
             checkLog(outcome, where);
         }
         std::cout << "[ fault loop ] " << scenario.name << ": " << total << " operations, N = " << 1 + shard.index
-                  << (shard.count > 1 ? ", " + std::to_string(1 + shard.index + shard.count) : std::string()) << " ... "
-                  << total << " tried" << std::endl;
+                  << (shard.count > 1 ? ", " + std::to_string(1 + shard.index + shard.count) : std::string()) << " ... " << total
+                  << " tried" << std::endl;
         return total;
     }
 
@@ -199,19 +200,22 @@ protected:
         const std::string oldLog = OldLog(lines, width, loneBreaks);
         const Scenario scenario{name, {{"Data.ini", StoredId(51001002)}, {"record.log", oldLog}}};
         const std::vector<std::string> oldLines = base::SplitLines(oldLog);
-        const uint64_t tried = Loop(scenario, [&](const Outcome& outcome, const std::string& where) {
-            std::vector<std::string> old;
-            for (const std::string& line : outcome.logLines)
-                if (line.find("    old ") != std::string::npos) old.push_back(line);
-            ASSERT_FALSE(old.empty()) << where;
-            const size_t first = std::stoul(old.front().substr(old.front().find("old ") + 4));
-            for (size_t i = 0; i < old.size(); ++i) {
-                ASSERT_LT(first + i, oldLines.size()) << where << ": more old lines than the old log has";
-                ASSERT_EQ(old[i], oldLines[first + i]) << where << ": old line " << i << " of " << old.size();
-            }
-            EXPECT_EQ(first + old.size(), oldLines.size()) << where << ": the newest old line";
-            EXPECT_LE(outcome.logLines.size(), runlog::LogKeepLines + 30) << where << ": not trimmed";
-        }, shard);
+        const uint64_t tried = Loop(
+            scenario,
+            [&](const Outcome& outcome, const std::string& where) {
+                std::vector<std::string> old;
+                for (const std::string& line : outcome.logLines)
+                    if (line.find("    old ") != std::string::npos) old.push_back(line);
+                ASSERT_FALSE(old.empty()) << where;
+                const size_t first = std::stoul(old.front().substr(old.front().find("old ") + 4));
+                for (size_t i = 0; i < old.size(); ++i) {
+                    ASSERT_LT(first + i, oldLines.size()) << where << ": more old lines than the old log has";
+                    ASSERT_EQ(old[i], oldLines[first + i]) << where << ": old line " << i << " of " << old.size();
+                }
+                EXPECT_EQ(first + old.size(), oldLines.size()) << where << ": the newest old line";
+                EXPECT_LE(outcome.logLines.size(), runlog::LogKeepLines + 30) << where << ": not trimmed";
+            },
+            shard);
         EXPECT_GT(tried, 20u);
     }
 
@@ -224,8 +228,9 @@ protected:
 TEST_F(FaultLoop, TypicalStart)
 {
     const std::string oldLog = OldLog(50, 60);
-    const Scenario scenario{"typical start", {{"Data.ini", StoredId(51001000)}, {"Version.ini", "[Software]\r\nVersion=2.5\r\n"},
-                                              {"record.log", oldLog}}};
+    const Scenario scenario{
+        "typical start",
+        {{"Data.ini", StoredId(51001000)}, {"Version.ini", "[Software]\r\nVersion=2.5\r\n"}, {"record.log", oldLog}}};
     const uint64_t tried = Loop(scenario, [&oldLog](const Outcome& outcome, const std::string& where) {
         EXPECT_EQ(outcome.log.substr(0, oldLog.size()), oldLog) << where << ": the old runs' lines";
     });
@@ -273,13 +278,14 @@ TEST_F(FaultLoop, FailedSystemInformationLineEndsTheBlock)
         Start(scenario, 0, 0);
         for (uint64_t n = 1; n <= tracedOperations_.size() && !failAt; ++n) {
             const auto& operation = tracedOperations_[n - 1];
-            const bool logWrite = operation.operation == faults::Operation::Write &&
-                                  operation.path.size() >= 10 && operation.path.compare(operation.path.size() - 10, 10, "record.log") == 0;
+            const bool logWrite = operation.operation == faults::Operation::Write && operation.path.size() >= 10 &&
+                                  operation.path.compare(operation.path.size() - 10, 10, "record.log") == 0;
             if (logWrite && ++writes == blockStart + failed + 1) failAt = n;
         }
         ASSERT_NE(failAt, 0u);
         const Outcome outcome = Start(scenario, failAt, ENOSPC);
-        std::vector<std::string> expected(referenceOutline.begin(), referenceOutline.begin() + static_cast<std::ptrdiff_t>(blockStart + failed));
+        std::vector<std::string> expected(referenceOutline.begin(),
+                                          referenceOutline.begin() + static_cast<std::ptrdiff_t>(blockStart + failed));
         expected.insert(expected.end(), {"FormCreate", "FormShow"});
         EXPECT_EQ(RunOutline(outcome.logLines), expected) << "line " << failed << " of the block failed";
         EXPECT_EQ(outcome.boxes.size(), 1u);
@@ -388,9 +394,12 @@ TEST_F(FaultLoop, CrashMidTrimLosesNoLine)
             size_t lost = 0;
             for (const std::string& line : kept) lost += count[line] == 0;
             EXPECT_EQ(lost, 0u) << c.name << ", write " << tornWrite << " torn";
-            EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const std::string& line) {
-                return line.size() > 21 && line.compare(line.size() - 21, 21, "    the trimming line") == 0;
-            })) << c.name << ", write " << tornWrite << " torn: the trimming line";
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                    [](const std::string& line) {
+                                        return line.size() > 21 &&
+                                               line.compare(line.size() - 21, 21, "    the trimming line") == 0;
+                                    }))
+                << c.name << ", write " << tornWrite << " torn: the trimming line";
         }
     }
 }

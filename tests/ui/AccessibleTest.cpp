@@ -31,8 +31,7 @@ public:
     {
         Target() = window;
         Events().clear();
-        hook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &Record, 0, 0,
-                                WINEVENT_OUTOFCONTEXT);
+        hook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &Record, 0, 0, WINEVENT_OUTOFCONTEXT);
     }
     NameChanges(const NameChanges&) = delete;
     NameChanges& operator=(const NameChanges&) = delete;
@@ -107,13 +106,12 @@ TEST_F(AccessibleTest, MainWindowShowsItsTilesAsPushButtonsAndTheStatusAsText)
     ASSERT_TRUE(tree.found);
     EXPECT_EQ(RoleText(tree.client.role), "client");
     EXPECT_EQ(tree.client.name, "Quenlar Pro");
-    EXPECT_THAT(Lines(tree),
-                ::testing::ElementsAre("1|push button|Switch: Hide (work)|focused,focusable|0,0,129,129",
-                                       "2|push button|Browser|focusable|128,0,128,128",
-                                       "3|push button|Website|focusable|384,0,128,128",
-                                       "4|push button|About|focusable|512,0,128,128",
-                                       ::testing::StartsWith("5|text|You IP : |read-only|216,168,"),
-                                       ::testing::StartsWith("6|text|Hide (work)|read-only|264,160,")));
+    EXPECT_THAT(Lines(tree), ::testing::ElementsAre("1|push button|Switch: Hide (work)|focused,focusable|0,0,129,129",
+                                                    "2|push button|Browser|focusable|128,0,128,128",
+                                                    "3|push button|Website|focusable|384,0,128,128",
+                                                    "4|push button|About|focusable|512,0,128,128",
+                                                    ::testing::StartsWith("5|text|You IP : |read-only|216,168,"),
+                                                    ::testing::StartsWith("6|text|Hide (work)|read-only|264,160,")));
     const RECT status = formMain->lblIp().Bounds();
     EXPECT_EQ(tree.children[5].bounds.right, status.right) << "the text's location is the label's";
     EXPECT_EQ(tree.focusedChild, 1);
@@ -148,8 +146,7 @@ TEST_F(AccessibleTest, HitTestAnswersWhatAClickThereReaches)
         {{100, 400}, 0},  // the banner
         {{270, 165}, 6},  // the status line
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(HitTest(MainWindow(), c.point), c.child) << c.point.x << "," << c.point.y;
+    for (const Case& c : cases) EXPECT_EQ(HitTest(MainWindow(), c.point), c.child) << c.point.x << "," << c.point.y;
 }
 
 TEST_F(AccessibleTest, DefaultActionPressesTheTile)

@@ -35,8 +35,8 @@ TEST(Art, EveryPictureAtEveryScaleDecodesAsWindowsDecodesIt)
         for (int scale = 0; scale < ui::kArtScaleCount; ++scale) {
             const int resource = picture + scale * ui::kArtScaleStep;
             SCOPED_TRACE(resource);
-            const ui::ScopedBitmap reference(static_cast<HBITMAP>(
-                LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+            const ui::ScopedBitmap reference(
+                static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
             const std::vector<uint32_t> expected = Colours(reference.Get());
             ASSERT_FALSE(expected.empty());
             EXPECT_TRUE(Colours(ui::LoadArt(instance, resource, 8).Get()) == expected) << "8 bits";

@@ -313,7 +313,8 @@ TEST_F(SchemeTest, HighContrastFocusOutlineFollowsTheFocusBorderSetting)
         std::vector<COLORREF> expected;
         for (int y = 0; y < kCorner; ++y)
             for (int x = 0; x < kCorner; ++x)
-                expected.push_back((x < static_cast<int>(c.width) || y < static_cast<int>(c.height)) && (x + y) % 2 == 0 ? dot : gap);
+                expected.push_back((x < static_cast<int>(c.width) || y < static_cast<int>(c.height)) && (x + y) % 2 == 0 ? dot
+                                                                                                                         : gap);
         EXPECT_EQ(corner, expected) << "focus border " << c.width << " x " << c.height;
     }
 }

@@ -96,10 +96,9 @@ TEST_P(DpiTest, MainWindowTakesTheSuggestedRectangleAndScalesItsLayout)
 
     const AccessibleTree tree = ReadAccessibleTree(MainWindow());
     ASSERT_EQ(tree.children.size(), 6u);
-    const RECT expected[] = {{0, 0, S(129), S(129)},        {S(128), 0, S(256), S(128)},
-                             {S(384), 0, S(512), S(128)},   {S(512), 0, S(640), S(128)}};
-    for (int n = 0; n < 4; ++n)
-        EXPECT_TRUE(EqualRect(&tree.children[n].bounds, &expected[n])) << tree.children[n].name;
+    const RECT expected[] = {
+        {0, 0, S(129), S(129)}, {S(128), 0, S(256), S(128)}, {S(384), 0, S(512), S(128)}, {S(512), 0, S(640), S(128)}};
+    for (int n = 0; n < 4; ++n) EXPECT_TRUE(EqualRect(&tree.children[n].bounds, &expected[n])) << tree.children[n].name;
     const RECT status = formMain->lblIp().Bounds();
     EXPECT_EQ(status.left, S(264));
     EXPECT_EQ(status.top, S(160));
@@ -116,16 +115,15 @@ TEST_P(DpiTest, ClickRulesHoldInScaledUnits)
         bool flips;
     };
     const Case cases[] = {
-        {0, 0, true},      {127, 127, true}, {64, 128, true},    {128, 128, true},  {128, 0, false},
-        {128, 127, false}, {129, 128, false}, {300, 60, false},  {100, 400, false}, {30, 78, true},
-        {270, 165, false}, {640, 528, false},
+        {0, 0, true},      {127, 127, true}, {64, 128, true},   {128, 128, true}, {128, 0, false},   {128, 127, false},
+        {129, 128, false}, {300, 60, false}, {100, 400, false}, {30, 78, true},   {270, 165, false}, {640, 528, false},
     };
     for (const Case& c : cases) {
         for (const POINT at : {POINT{S(c.x), S(c.y)}, POINT{S(c.x + 1) - 1, S(c.y + 1) - 1}}) {
             const std::string before = Status();
             Click(MainWindow(), at.x, at.y);
-            EXPECT_EQ(Status() != before, c.flips) << "click at " << at.x << "," << at.y << " (" << c.x << "," << c.y
-                                                   << " at 96 dpi)";
+            EXPECT_EQ(Status() != before, c.flips)
+                << "click at " << at.x << "," << at.y << " (" << c.x << "," << c.y << " at 96 dpi)";
         }
     }
 }
@@ -167,7 +165,8 @@ TEST_P(DpiTest, WindowMovesOnceToTheSuggestedRectangle)
     RECT before;
     GetWindowRect(MainWindow(), &before);
     SIZE size{};
-    ASSERT_TRUE(SendMessageA(MainWindow(), WM_GETDPISCALEDSIZE, static_cast<WPARAM>(GetParam()), reinterpret_cast<LPARAM>(&size)));
+    ASSERT_TRUE(
+        SendMessageA(MainWindow(), WM_GETDPISCALEDSIZE, static_cast<WPARAM>(GetParam()), reinterpret_cast<LPARAM>(&size)));
     const RECT suggested{before.left + 10, before.top + 10, before.left + 10 + size.cx, before.top + 10 + size.cy};
     std::vector<RECT> seen;
     {
@@ -203,7 +202,8 @@ TEST_F(DpiAwarenessTest, SystemAwareWindowIgnoresDpiChanges)
     RECT before;
     GetWindowRect(MainWindow(), &before);
     const int other = dpi == 144 ? 120 : 144;
-    const RECT suggested{before.left + 10, before.top + 10, before.left + 10 + Scaled(700, other), before.top + 10 + Scaled(600, other)};
+    const RECT suggested{before.left + 10, before.top + 10, before.left + 10 + Scaled(700, other),
+                         before.top + 10 + Scaled(600, other)};
     SendMessageA(MainWindow(), WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
     RECT after;
     GetWindowRect(MainWindow(), &after);

@@ -145,8 +145,8 @@ public:
     struct Answer {
         HWND window;
         bool asked;
-        LRESULT result;        // the answer to WM_GETOBJECT: 0 for none
-        HRESULT childCount;    // what the answer's object said when asked for its children
+        LRESULT result;      // the answer to WM_GETOBJECT: 0 for none
+        HRESULT childCount;  // what the answer's object said when asked for its children
     };
     static Answer& State()
     {
@@ -198,8 +198,8 @@ TEST_F(ForeignMessagesTest, ObjectAskedForDuringTheDestructionIsDisconnectedOrNo
     // never to be handed out again.
     const auto& answer = GetObjectWhileDestroyed::State();
     ASSERT_TRUE(answer.asked);
-    EXPECT_EQ(answer.result, 0) << "the form handed out its released object; asked for its children, it answered 0x"
-                                << std::hex << answer.childCount;
+    EXPECT_EQ(answer.result, 0) << "the form handed out its released object; asked for its children, it answered 0x" << std::hex
+                                << answer.childCount;
 }
 
 // The system's own messages with parameters that no system sends: no pointer is followed that is

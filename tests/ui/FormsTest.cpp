@@ -123,8 +123,8 @@ TEST_F(MainWindowTest, TileBoundaries)
         bool flips;
     };
     const Case cases[] = {
-        {0, 0, true},     {127, 127, true},  {64, 128, true},  {128, 128, true},  // the work tile's bottom row
-        {128, 0, false},  {128, 127, false},                                     // its right column: the browser tile
+        {0, 0, true},      {127, 127, true},  {64, 128, true}, {128, 128, true},  // the work tile's bottom row
+        {128, 0, false},   {128, 127, false},                                     // its right column: the browser tile
         {129, 128, false},                                                        // browser frame's bottom row
         {300, 60, false},                                                         // the empty frame at 256
         {100, 400, false}, {600, 480, false},                                     // the banner
@@ -198,7 +198,7 @@ TEST_F(AboutDialogTest, EachOpeningSetsTheLinesAfreshAndEachRouteClosesIt)
             EXPECT_EQ(formAbout->lblVerNumber().Text().Bytes(), ProductIdentity.VersionText);
             EXPECT_EQ(formAbout->lblWebsite().Text(), "https://www.example.com/");
             EXPECT_EQ(formAbout->lblEmail().Text(), "support@example.com");
-            Click(AboutWindow(), 60, 40);  // the name line does nothing
+            Click(AboutWindow(), 60, 40);   // the name line does nothing
             Click(AboutWindow(), 60, 100);  // nor does the website line
             EXPECT_TRUE(IsWindowVisible(AboutWindow()));
             close(AboutWindow());
@@ -345,9 +345,8 @@ TEST_F(AboutDialogTest, EmptyValueLeavesItsLineBlankAndTheOthersInPlace)
 
 TEST_F(MainWindowTest, ThrowingClickHandlerGivesOneBoxAndTheLoopGoesOn)
 {
-    formMain->Form().Controls().Add(ui::LabelSettings{.origin = {300, 500}, .text = "Throw", .font = {}, .onClick = [] {
-        throw std::runtime_error("The handler failed.");
-    }});
+    formMain->Form().Controls().Add(ui::LabelSettings{
+        .origin = {300, 500}, .text = "Throw", .font = {}, .onClick = [] { throw std::runtime_error("The handler failed."); }});
     std::vector<std::string> boxTexts;
     WhileModal([&] {
         for (HWND box : MessageBoxes()) {

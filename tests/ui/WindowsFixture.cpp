@@ -45,8 +45,7 @@ WindowsFixture::~WindowsFixture()
     formAbout.reset();
     formMain.reset();
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
 }
 
 void WindowsFixture::Click(HWND window, int x, int y) { PressAndRelease(window, {x, y}, {x, y}); }

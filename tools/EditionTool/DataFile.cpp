@@ -28,7 +28,7 @@ bool EndsInSeparator(const std::string& folder)
 
 std::string DataIniPath(const std::string& folder)
 {
-    const std::string name = settings::kDataIniName;
+    std::string name = settings::kDataIniName;
     if (folder.empty()) return name;
     return EndsInSeparator(folder) ? folder + name : folder + platform::kPathSeparator + name;
 }
@@ -38,6 +38,8 @@ std::string DataIniPath(const std::string& folder)
 // as the program's own is.
 uint32_t NoiseFor(int32_t identifier)
 {
+    // The tool runs on one thread, and nothing in it changes the environment.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (!epoch || !*epoch) return settings::RandomNoise();
     return settings::NoiseFromSeed(std::strtoull(epoch, nullptr, 10) * 1'000'003u + static_cast<uint32_t>(identifier));

@@ -69,15 +69,21 @@ constexpr const char* kReadHelp =
     "Exit codes: 0 an edition is selected, 1 folder missing or file error,\n"
     "2 the identifier is one no edition lists, 64 usage error.\n";
 
+// A message on standard error; when even that cannot be written, the exit code still tells.
+void Complain(const std::string& message) { static_cast<void>(std::fprintf(stderr, "EditionTool: %s\n", message.c_str())); }
+
+// Standard output's errors are checked once, when the command is done (Finished).
+void Print(const char* text) { static_cast<void>(std::fputs(text, stdout)); }
+
 int UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "EditionTool: %s\nTry 'EditionTool --help'.\n", message.c_str());
+    Complain(message + "\nTry 'EditionTool --help'.");
     return kUsage;
 }
 
 int Failure(ExitCode code, const std::string& message)
 {
-    std::fprintf(stderr, "EditionTool: %s\n", message.c_str());
+    Complain(message);
     return code;
 }
 
@@ -107,7 +113,8 @@ int MissingFolder(const std::string& folder) { return Failure(kFailed, "folder \
 int List(const Args& args)
 {
     if (!args.empty()) return UsageError("list takes no arguments");
-    for (const identity::EditionRow& row : EditionTable()) std::printf("%-9ld %s\n", static_cast<long>(row.editionId), row.displayName);
+    for (const identity::EditionRow& row : EditionTable())
+        std::printf("%-9ld %s\n", static_cast<long>(row.editionId), row.displayName);
     return kOk;
 }
 
@@ -141,8 +148,7 @@ int Write(const Args& args)
     settings::StoreEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
     const int32_t selected = settings::ReadStoredEditionId(path);
-    if (selected != *identifier)
-        return Failure(kFailed, "wrote " + path + ", but it reads back as " + Described(selected));
+    if (selected != *identifier) return Failure(kFailed, "wrote " + path + ", but it reads back as " + Described(selected));
     std::printf("Wrote %s: it selects %s.\n", path.c_str(), Described(selected).c_str());
     return kOk;
 }
@@ -159,8 +165,8 @@ int Read(const Args& args)
     const std::string path = editiontool::DataIniPath(folder);
     const int32_t selected = settings::ReadStoredEditionId(path);
     if (!identity::FindEditionName(selected)) {
-        std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n",
-                    path.c_str(), Described(selected).c_str());
+        std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n", path.c_str(),
+                    Described(selected).c_str());
         return kRefused;
     }
     if (platform::FileExists(path))
@@ -187,7 +193,7 @@ int Run(const Args& args)
 {
     if (args.empty()) return UsageError("no command given");
     if (IsHelp(args[0])) {
-        std::fputs(kOverallHelp, stdout);
+        Print(kOverallHelp);
         return kOk;
     }
     for (const Command& command : kCommands) {
@@ -195,7 +201,7 @@ int Run(const Args& args)
         const Args rest(args.begin() + 1, args.end());
         for (std::string_view arg : rest)
             if (IsHelp(arg)) {
-                std::fputs(command.help, stdout);
+                Print(command.help);
                 return kOk;
             }
         return command.run(rest);
@@ -203,12 +209,20 @@ int Run(const Args& args)
     return UsageError("unknown command \"" + std::string(args[0]) + "\"");
 }
 
+// What a command printed must have reached its reader: a listing lost to a full disk or a closed
+// pipe is a failure, not a success with nothing in it.
+int Finished(int code)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Failure(kFailed, "cannot write to standard output");
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     try {
-        return Run(Args(argv + 1, argv + argc));
+        return Finished(Run(Args(argv + 1, argv + argc)));
     } catch (const platform::FileError& error) {
         return Failure(kFailed, error.what());
     } catch (const std::exception& error) {

@@ -192,6 +192,18 @@ for case in "--help" "list --help" "write --help" "read $F --help" "-h"; do
 done
 fi
 
+# --- Output that cannot be written fails the run: a full disk must not pass for a listing -------------
+if ((!windows)) && [[ -w /dev/full ]]; then
+folder=$(new_folder)
+for case in "list" "read $(tool_path "$folder")" "--help"; do
+  read -r -a args <<<"$case"
+  "${tool[@]}" "${args[@]}" >/dev/full 2>"$work/stderr"
+  rc=$? out="(to /dev/full)" err=$(tr -d '\r' <"$work/stderr")
+  expect_rc 1 "'$case' into a full device"
+  [[ $err == *"standard output"* ]] || fail "'$case' into a full device said: $err"
+done
+fi
+
 if [[ $failures -gt 0 ]]; then
   echo "$failures check(s) failed" >&2
   exit 1

@@ -25,8 +25,7 @@ ScopedBitmap LoadInScreenFormat(HINSTANCE instance, int resource)
 bool ReadIndices(const BITMAPINFOHEADER& header, std::span<const uint8_t> bits, size_t stride, uint8_t* indices)
 {
     const auto height = static_cast<size_t>(header.biHeight);
-    if (header.biCompression == BI_RLE8)
-        return base::DecodeRle8(bits, header.biWidth, header.biHeight, stride, indices);
+    if (header.biCompression == BI_RLE8) return base::DecodeRle8(bits, header.biWidth, header.biHeight, stride, indices);
     if (bits.size() < stride * height) return false;
     std::copy_n(bits.data(), stride * height, indices);
     return true;
@@ -55,8 +54,7 @@ ScopedBitmap LoadArt(HINSTANCE instance, int resource, WORD bitCount)
     if (size >= sizeof header) std::memcpy(&header, packed, sizeof header);
     const bool eightBit = header.biSize == sizeof header && header.biBitCount == 8 && header.biWidth > 0 &&
                           header.biWidth <= kLargestArt && header.biHeight > 0 && header.biHeight <= kLargestArt &&
-                          header.biClrUsed <= 256 &&
-                          (header.biCompression == BI_RGB || header.biCompression == BI_RLE8);
+                          header.biClrUsed <= 256 && (header.biCompression == BI_RGB || header.biCompression == BI_RLE8);
     const DWORD colors = header.biClrUsed ? header.biClrUsed : 256;
     const size_t bitsOffset = sizeof header + colors * sizeof(RGBQUAD);
     if (!eightBit || size < bitsOffset) return LoadInScreenFormat(instance, resource);
@@ -83,8 +81,7 @@ ScopedBitmap LoadArt(HINSTANCE instance, int resource, WORD bitCount)
     if (!ReadIndices(header, bits, stride, indices.data())) return ScopedBitmap{};
     auto* colours = static_cast<RGBQUAD*>(pixels);  // 32-bit rows need no padding
     for (size_t y = 0; y < height; ++y)
-        for (size_t x = 0; x < width; ++x)
-            colours[y * width + x] = section.colors[indices[y * stride + x]];
+        for (size_t x = 0; x < width; ++x) colours[y * width + x] = section.colors[indices[y * stride + x]];
     return bitmap;
 }
 

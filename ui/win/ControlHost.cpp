@@ -56,8 +56,7 @@ void ControlHost::SetReadingOrder(std::vector<size_t> controls)
 {
     for (const size_t control : order_) positionOf_[control] = -1;
     order_ = std::move(controls);
-    for (size_t position = 0; position < order_.size(); ++position)
-        positionOf_.at(order_[position]) = static_cast<int>(position);
+    for (size_t position = 0; position < order_.size(); ++position) positionOf_.at(order_[position]) = static_cast<int>(position);
     focused_ = -1;
     MoveFocus(1);
 }
@@ -133,8 +132,7 @@ void ControlHost::FocusFirst()
 
 void ControlHost::ClickLater(int position) const
 {
-    if (window_ && position >= 0 && clickMessage_)
-        PostMessageA(window_, clickMessage_, static_cast<WPARAM>(position), 0);
+    if (window_ && position >= 0 && clickMessage_) PostMessageA(window_, clickMessage_, static_cast<WPARAM>(position), 0);
 }
 
 void ControlHost::Click(int position) { ClickControl(order_.at(static_cast<size_t>(position))); }
@@ -152,8 +150,7 @@ void ControlHost::ClickControl(size_t control)
 void ControlHost::LayOut(const Scale& scale)
 {
     scale_ = scale;
-    for (auto& control : controls_)
-        std::visit([this](auto& c) { c.Layout(application_.Instance(), scale_); }, control);
+    for (auto& control : controls_) std::visit([this](auto& c) { c.Layout(application_.Instance(), scale_); }, control);
 }
 
 bool ControlHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

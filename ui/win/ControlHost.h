@@ -43,6 +43,7 @@ public:
     ControlHost(Application& application, const Scale& scale);
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
+    ~ControlHost() = default;
 
     // Adds a control over those added before and lays it out.
     template <typename Settings>

@@ -77,9 +77,9 @@ void Bevel::Paint(HDC dc, const Palette& palette) const
     const int w = lineWidth_;
     const COLORREF shadow = palette.shadow;
     const COLORREF highlight = palette.highlight;
-    Fill(dc, {r.left, r.top, r.right - w, r.top + w}, shadow);            // top
-    Fill(dc, {r.left, r.top, r.left + w, r.bottom - w}, shadow);          // left
-    Fill(dc, {r.right - w, r.top, r.right, r.bottom}, highlight);         // right
+    Fill(dc, {r.left, r.top, r.right - w, r.top + w}, shadow);           // top
+    Fill(dc, {r.left, r.top, r.left + w, r.bottom - w}, shadow);         // left
+    Fill(dc, {r.right - w, r.top, r.right, r.bottom}, highlight);        // right
     Fill(dc, {r.left, r.bottom - w, r.right - w, r.bottom}, highlight);  // bottom
 }
 
@@ -168,7 +168,7 @@ void Picture::Paint(HDC dc, const Palette&) const
     ScopedSelect selectMask(mask.Get(), mask_.Get());
     const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
     const COLORREF background = SetBkColor(dc, RGB(255, 255, 255));
-    BitBlt(dc, bounds_.left, bounds_.top, width, height, mask.Get(), 0, 0, SRCAND);     // black where it paints
+    BitBlt(dc, bounds_.left, bounds_.top, width, height, mask.Get(), 0, 0, SRCAND);      // black where it paints
     BitBlt(dc, bounds_.left, bounds_.top, width, height, source.Get(), 0, 0, SRCPAINT);  // then the picture
     SetTextColor(dc, text);
     SetBkColor(dc, background);
@@ -222,8 +222,8 @@ void Label::Paint(HDC dc, const Palette& palette) const
     SetTextColor(dc, color_ == CLR_INVALID ? palette.windowText : color_);
     SetBkColor(dc, palette.window);
     SetBkMode(dc, transparent_ ? TRANSPARENT : OPAQUE);
-    ExtTextOutA(dc, origin_.x, origin_.y, transparent_ ? 0 : ETO_OPAQUE, &bounds_, text_.c_str(),
-                static_cast<UINT>(text_.size()), nullptr);
+    ExtTextOutA(dc, origin_.x, origin_.y, transparent_ ? 0 : ETO_OPAQUE, &bounds_, text_.c_str(), static_cast<UINT>(text_.size()),
+                nullptr);
 }
 
 FlatButton::FlatButton(const FlatButtonSettings& settings)

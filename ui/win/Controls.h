@@ -42,6 +42,8 @@ struct PointerState {
     friend bool operator==(const PointerState&, const PointerState&) = default;
 };
 
+// clang-format 14 mistakes a requires expression's braces for a function's: these keep their layout.
+// clang-format off
 // What every kind of control offers its host: it is laid out at a scale, covers its bounds and
 // paints itself there in the scheme's colours.
 template <typename T>
@@ -71,6 +73,7 @@ template <typename T>
 concept FollowsPointer = ControlKind<T> && requires(T& control, PointerState state) {
     { control.FollowPointer(state) } -> std::same_as<bool>;
 };
+// clang-format on
 
 // Each kind comes as its settings and its class; the settings name the kind they make (Kind), so
 // that one ControlHost::Add serves them all.
@@ -101,8 +104,8 @@ class Picture;
 struct PictureSettings {
     using Kind = Picture;
     RECT bounds{};
-    int bitmapResource = 0;      // the 1x art; drawn at the top-left corner of bounds, at the form's scale
-    bool transparent = false;    // leaves every pixel of the bottom-left pixel's colour unpainted
+    int bitmapResource = 0;     // the 1x art; drawn at the top-left corner of bounds, at the form's scale
+    bool transparent = false;   // leaves every pixel of the bottom-left pixel's colour unpainted
     platform::AnsiText name{};  // with onClick: a push button of this name for the keyboard and screen readers
     ClickHandler onClick{};
 };

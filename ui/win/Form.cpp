@@ -81,6 +81,9 @@ Form::~Form()
     window_.Reset();
 }
 
+// A form makes its owner's window before its own (to centre on it and be owned by it): the
+// recursion goes up the owner chain once per form.
+// NOLINTNEXTLINE(misc-no-recursion)
 HWND Form::Handle()
 {
     MakeWindow();
@@ -89,6 +92,8 @@ HWND Form::Handle()
 
 // Made at its size and centred, so that it needs no move or resize before it shows, unless the
 // screen it lands on has another dpi than the one laid out for.
+// The owner chain, as at Handle.
+// NOLINTNEXTLINE(misc-no-recursion)
 void Form::MakeWindow()
 {
     if (windowMade_) return;
@@ -180,6 +185,8 @@ void Form::Close()
 // In the work area of the monitor concerned, clear of the task bar: the primary monitor's for a form
 // centred on the screen, the owner's monitor's for one centred on its owner, wherever that monitor
 // lies on the virtual screen.
+// The owner chain, as at Handle.
+// NOLINTNEXTLINE(misc-no-recursion)
 POINT Form::CentredPosition(SIZE outer)
 {
     const std::vector<MonitorArea> monitors = application_.Monitors().Current();
@@ -344,8 +351,7 @@ LRESULT Form::OnGetObject(WPARAM wParam, LPARAM lParam)
     if (!oleacc) return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
     if (!accessible_) {
         IAccessible* standard = nullptr;
-        if (FAILED(oleacc->createStdAccessibleObject(window, OBJID_CLIENT, kIidAccessible,
-                                                     reinterpret_cast<void**>(&standard))))
+        if (FAILED(oleacc->createStdAccessibleObject(window, OBJID_CLIENT, kIidAccessible, reinterpret_cast<void**>(&standard))))
             return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
         accessible_.Reset(new FormAccessible(controls_, standard, oleacc->sysAllocStringLen));
     }

@@ -44,7 +44,7 @@ struct FormSettings {
     int clientHeight = 0;
     Placement placement = Placement::ScreenCenter;
     FontSettings font{};
-    bool escapeCloses = false;  // Esc closes the form like its close box
+    bool escapeCloses = false;                // Esc closes the form like its close box
     platform::AnsiText windowClass = "Form";  // the window class, registered at the first window; the program names its own
 };
 

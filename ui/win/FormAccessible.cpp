@@ -99,9 +99,7 @@ HRESULT FormAccessible::Answer(Body&& body) const noexcept
 
 HRESULT FormAccessible::get_accParent(IDispatch** parent)
 {
-    return Answer([&]() -> HRESULT {
-        return standard_->get_accParent(parent);
-    });
+    return Answer([&]() -> HRESULT { return standard_->get_accParent(parent); });
 }
 
 HRESULT FormAccessible::get_accChildCount(long* count)
@@ -304,8 +302,10 @@ HRESULT FormAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
         const int count = controls_->ReadingCount();
         int target = kNoSuchChild;
         if (position == kSelf) {
-            if (direction == NAVDIR_FIRSTCHILD && count > 0) target = 0;
-            else if (direction == NAVDIR_LASTCHILD && count > 0) target = count - 1;
+            if (direction == NAVDIR_FIRSTCHILD && count > 0)
+                target = 0;
+            else if (direction == NAVDIR_LASTCHILD && count > 0)
+                target = count - 1;
             else if (direction != NAVDIR_FIRSTCHILD && direction != NAVDIR_LASTCHILD)
                 return standard_->accNavigate(direction, start, end);
         } else if (direction == NAVDIR_NEXT && position + 1 < count) {

@@ -17,6 +17,9 @@ namespace ui {
 
 class ControlHost;
 
+// A COM object ends only in its last Release, so its destructor is private: no one else may
+// delete it, through any type.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
 class FormAccessible final : public IAccessible {
 public:
     // Takes over the reference to standard; starts with one reference, the form's.

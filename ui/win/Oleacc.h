@@ -24,6 +24,7 @@ public:
     Oleacc();
     Oleacc(const Oleacc&) = delete;
     Oleacc& operator=(const Oleacc&) = delete;
+    ~Oleacc() = default;
 
     bool Loaded() const { return lresultFromObject && createStdAccessibleObject && sysAllocStringLen; }
 

@@ -67,7 +67,7 @@ private:
 // BeginPaint and EndPaint around one WM_PAINT.
 class ScopedPaint {
 public:
-    explicit ScopedPaint(HWND window) : window_(window) { dc_ = BeginPaint(window, &paint_); }
+    explicit ScopedPaint(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
     ScopedPaint(const ScopedPaint&) = delete;
     ScopedPaint& operator=(const ScopedPaint&) = delete;
     ~ScopedPaint() { EndPaint(window_, &paint_); }

@@ -56,8 +56,7 @@ Palette SystemColours::Current() const
     palette.shadow = GetSysColor(COLOR_BTNSHADOW);
     palette.highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     palette.highContrast = HighContrast();
-    palette.invertFocus =
-        !palette.highContrast && ContrastRatio(palette.window, Inverse(palette.window)) >= kVisibleContrast;
+    palette.invertFocus = !palette.highContrast && ContrastRatio(palette.window, Inverse(palette.window)) >= kVisibleContrast;
     palette.focusBorder = {FocusBorder(SPI_GETFOCUSBORDERWIDTH), FocusBorder(SPI_GETFOCUSBORDERHEIGHT)};
     return palette;
 }
