@@ -221,9 +221,12 @@ std::string AnswerText(HRESULT result, BSTR text)
 std::string AnswerText(HRESULT result, VARIANT& value)
 {
     std::string answer = std::to_string(static_cast<unsigned long>(result)) + "|";
-    if (value.vt == VT_I4) answer += std::to_string(value.lVal);
-    else if (value.vt == VT_EMPTY) answer += "-";
-    else answer += "type " + std::to_string(value.vt);  // an object: the standard one's neighbour
+    if (value.vt == VT_I4)
+        answer += std::to_string(value.lVal);
+    else if (value.vt == VT_EMPTY)
+        answer += "-";
+    else
+        answer += "type " + std::to_string(value.vt);  // an object: the standard one's neighbour
     VariantClear(&value);
     return answer;
 }
