@@ -26,6 +26,7 @@ define build-native "setup" "the portable core and its tests, with ASan and UBSa
 define build-win64-exe "setup" "the 64-bit program alone, which the packages' stage signs a copy of"
 define build-win64 "build-win64-exe" "the 64-bit Windows build"
 define build-win32 "setup" "the 32-bit Windows build, the program users get"
+define checks "setup" "the format, shellcheck, clang-tidy and the second compiler (clang) over the tree"
 define native-tests "build-native" "the core's GoogleTest suites and the fault loop, natively"
 define fuzzers "setup" "each fuzzer briefly on its seeds (scripts/fuzz.sh --check)"
 define wine64-session "setup" "one Wine session (display, prefix, server) for every wine64 stage"
@@ -47,7 +48,17 @@ build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$jobs
 
 # Nothing waits for these stages: where the cores are few, they give way to the Windows side's
 # chain of builds, Wine suites and package starts, which is the run's longest.
-declare -A gives_way=([build-native]=yes [native-tests]=yes [fuzzers]=yes)
+declare -A gives_way=([build-native]=yes [native-tests]=yes [fuzzers]=yes [checks]=yes)
+
+# Every check runs, so that one run names every kind of finding.
+checks() {
+  local status=0
+  scripts/format.sh --check || status=1
+  scripts/shellcheck.sh || status=1
+  scripts/tidy.sh || status=1
+  scripts/compilers.sh || status=1
+  return "$status"
+}
 
 # The 32-bit root's entries, in a mount and process namespace of their own (or the emulated VM).
 win32_in_root() { scripts/root32.sh run --timeout 1200 tests/root32/suites.sh "build/root32/results/$1" 1 "${@:2}"; }
@@ -83,6 +94,7 @@ run_stage() {
     build-win64-exe) build win64 --target PrivacySwitch ;;
     build-win64) build win64 ;;
     build-win32) build win32 ;;
+    checks) checks ;;
     native-tests) ctest --preset native -j"$jobs" ;;
     fuzzers) scripts/fuzz.sh --check ;;
     wine64-session) wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" ;;
