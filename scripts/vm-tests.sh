@@ -19,9 +19,11 @@ case $job in
     # The package tree's cache holds the settings the installers' test expects in their entries.
     files=(scripts tests packaging tools/EditionTool/test_edition_tool.sh CMakeLists.txt build/packages-signed
       build/package-win32/CMakeCache.txt)
-    # The build tree's CTest files and the programs they run, at their places in the tree.
+    # The build tree's CTest files (with the bounds it scales), and the programs they run, at their
+    # places in the tree.
     while IFS= read -r file; do files+=("$file"); done < <(find build/win32 \
-      \( -name CMakeFiles -o -name wineprefix \) -prune -o \( -name CTestTestfile.cmake -o -name '*.exe' -o -name '*.dll' \) -print)
+      \( -name CMakeFiles -o -name wineprefix \) -prune -o \( -name CTestTestfile.cmake -o -name scaled_timeouts.cmake \
+      -o -name '*.exe' -o -name '*.dll' \) -print)
     exec scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-2400}" tests/root32/suites.sh "${files[@]}" -- \
       /job/out 5 "$@"
     ;;
