@@ -50,13 +50,19 @@ build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j"$jobs
 # chain of builds, Wine suites and package starts, which is the run's longest.
 declare -A gives_way=([build-native]=yes [native-tests]=yes [fuzzers]=yes [checks]=yes)
 
-# Every check runs, so that one run names every kind of finding.
+# Every check runs, so that one run names every kind of finding. clang-tidy's three units and the
+# second compiler's three trees each end on one long unit: side by side, their tails overlap.
 checks() {
-  local status=0
+  local status=0 tidy shellcheck
   scripts/format.sh --check || status=1
-  scripts/shellcheck.sh || status=1
-  scripts/tidy.sh || status=1
+  scripts/shellcheck.sh >"$logs/checks-shellcheck.out" 2>&1 &
+  shellcheck=$!
+  scripts/tidy.sh >"$logs/checks-tidy.out" 2>&1 &
+  tidy=$!
   scripts/compilers.sh || status=1
+  wait "$shellcheck" || status=1
+  wait "$tidy" || status=1
+  cat "$logs/checks-shellcheck.out" "$logs/checks-tidy.out"
   return "$status"
 }
 
