@@ -50,7 +50,7 @@ exit_running=3
 uninstall_root='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 wine_session "$WINE" "$(realpath "$packages")/wineprefix" || exit 1
-work=$SESSION_TMP
+work=$(session_folder installers) || exit 1
 
 # The user's folders, as Wine spells them and where they lie here.
 windows_variable() { "$WINE" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
@@ -140,8 +140,9 @@ start_from_shortcut() {
 # end_program PID WINDOW LABEL: closes the program's window and checks that it ends with 0.
 end_program() {
   if [[ -n $2 ]] && press_in "$2" alt+F4; then
-    wait_exit "$1" "$end_wait"
-    [[ $EXIT_CODE == 0 ]] || fail "$3: closing the program ended it with exit code $EXIT_CODE"
+    local code
+    wait_exit code "$1" "$end_wait"
+    [[ $code == 0 ]] || fail "$3: closing the program ended it with exit code $code"
   else
     fail "$3: the program's window could not be closed"
     kill "$1" 2>/dev/null
@@ -359,8 +360,9 @@ interactive_install_asks() {
   else
     fail "the installer did not reach its last page after Retry"
   fi
-  wait_exit "$setup" "$install_wait"
-  [[ $EXIT_CODE == 0 ]] || fail "the interactive install ended with exit code $EXIT_CODE once the copy was closed"
+  local code
+  wait_exit code "$setup" "$install_wait"
+  [[ $code == 0 ]] || fail "the interactive install ended with exit code $code once the copy was closed"
   check_installed "$part" "$name" "$folder" "$local_windows\\Programs\\upgraded"
   local started
   if started=$(wait_window "$name" "$start_wait"); then

@@ -15,23 +15,10 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 pause=10
 
 # case_folder: a fresh folder for one case, FOLDER.
-case_folder() { FOLDER=$(mktemp -d "$SESSION_TMP/turns.XXXXXX"); }
+case_folder() { FOLDER=$(session_folder turns); }
 
 # over_limit_log: FOLDER/record.log just over the size limit, of numbered old lines; OLD_LINES.
-over_limit_log() {
-  OLD_LINES=$(python3 - "$FOLDER/record.log" <<'PY'
-import sys
-with open(sys.argv[1], "wb") as log:
-    size, n = 0, 0
-    while size <= 10_000_000:
-        line = b"old line %07d " % n + b"x" * 60 + b"\r\n"
-        log.write(line)
-        size += len(line)
-        n += 1
-print(n)
-PY
-)
-}
+over_limit_log() { OLD_LINES=$(python3 "$(dirname "$0")/over_limit_log.py" "$FOLDER/record.log"); }
 
 # start_copy TAG COUNT [OPTION...]: a copy of the writer in the background; PID[TAG].
 declare -A PID
@@ -56,8 +43,9 @@ wait_file() {
 
 # expect_copy_ok TAG: the copy ends, without an error.
 expect_copy_ok() {
-  wait_exit "${PID[$1]}" 120
-  [[ $EXIT_CODE == 0 ]] || fail "$CASE: copy $1 ended with $EXIT_CODE: $(cat "$FOLDER/$1.err")"
+  local code
+  wait_exit code "${PID[$1]}" 120
+  [[ $code == 0 ]] || fail "$CASE: copy $1 ended with $code: $(cat "$FOLDER/$1.err")"
 }
 
 # expect_lines_in_order TAG COUNT: every line of the copy is in the log once, in the order written.
@@ -148,9 +136,9 @@ printf 'earlier\r\n' >"$FOLDER/record.log"
 hold=$!
 if wait_file "$FOLDER/record.log.held"; then
   start_copy held 1
-  wait_exit "${PID[held]}" 60
+  wait_exit code "${PID[held]}" 60
   kill -0 "$hold" 2>/dev/null || fail "$CASE: the holder ended before the copy did"
-  [[ $EXIT_CODE == 1 ]] || fail "$CASE: the copy ended with $EXIT_CODE, not the error"
+  [[ $code == 1 ]] || fail "$CASE: the copy ended with $code, not the error"
   grep -q 'Cannot open file ".*record\.log"\. .\+' "$FOLDER/held.err" || fail "$CASE: the error was [$(cat "$FOLDER/held.err")]"
   report "$(tr -d '\r' <"$FOLDER/held.err")"
 fi

@@ -11,25 +11,24 @@ wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 
 checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -name '*.held' -print0 | sort -z | xargs -0 -r sha256sum); }
 
-# Waits for the main window, answering every error box on the way with Return.
-# Sets MAIN_WINDOW and BOXES (the number of boxes answered).
+# reach_main_window CAPTION [SECONDS]: waits for the main window, answering every error box on the
+# way with Return; prints "WINDOW BOXES", its id and the number of boxes answered.
 reach_main_window() {
-  local caption=$1 seconds=${2:-120} box
+  local caption=$1 seconds=${2:-120} box window boxes=0
   local deadline
   deadline=$(session_deadline "$seconds")
-  MAIN_WINDOW="" BOXES=0
   while ((SECONDS < deadline)); do
     box=$(timeout 10 xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
     if [[ -n $box ]]; then
       answer_box "$box" || return 1
-      BOXES=$((BOXES + 1))
+      boxes=$((boxes + 1))
       continue
     fi
-    MAIN_WINDOW=$(timeout 10 xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
-    [[ -n $MAIN_WINDOW ]] && return 0
+    window=$(timeout 10 xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
+    [[ -n $window ]] && { echo "$window $boxes"; return 0; }
     sleep 0.1
   done
-  evidence "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($BOXES box(es) answered)"
+  evidence "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($boxes box(es) answered)"
   return 1
 }
 
@@ -42,14 +41,15 @@ shown_messages() {
 # run_case NAME CAPTION MESSAGES [user]: MESSAGES is a regular expression each shown message must
 # match, one per line, in order; "" for none.
 run_case() {
-  local name=$1 caption=$2 messages=$3 run_as=${4:-root} folder=$FOLDER before shown
+  local name=$1 caption=$2 messages=$3 run_as=${4:-root} folder=$FOLDER before shown pid reached code
   before=$(checksums "$folder")
-  start_program "$folder" "$run_as"
-  if ! reach_main_window "$caption"; then
+  start_program pid "$folder" "$run_as"
+  if ! reached=$(reach_main_window "$caption"); then
     fail "$name: no main window captioned \"$caption\""
-    kill "$PROGRAM_PID" 2>/dev/null
+    stop_program "$pid"
     return
   fi
+  local window=${reached% *} boxes=${reached#* }
   shown=$(shown_messages "$folder/wine.out")
   local patterns=() texts=() i
   [[ -n $messages ]] && mapfile -t patterns <<<"$messages"
@@ -61,19 +61,19 @@ run_case() {
       grep -qE -- "${patterns[$i]}" <<<"${texts[$i]}" || fail "$name: message \"${texts[$i]}\" does not match /${patterns[$i]}/"
     done
   fi
-  ((BOXES == ${#texts[@]})) || fail "$name: $BOXES box(es) dismissed for ${#texts[@]} message(s)"
+  ((boxes == ${#texts[@]})) || fail "$name: $boxes box(es) dismissed for ${#texts[@]} message(s)"
   [[ -n $shown ]] && echo "  $name: $shown"
   [[ $(checksums "$folder") == "$before" ]] || [[ ${KEEP_CHANGES:-} == yes ]] || fail "$name: a file it did not have to write changed"
-  close_window "$MAIN_WINDOW"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "$name: exit code $EXIT_CODE"
+  close_window "$window"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "$name: exit code $code"
 }
 
 fresh() { FOLDER=$(new_app_folder); chmod 755 "$FOLDER"; }
 
 hostile() { scenario "$1" run_case "$@"; }
 
-garbage() { python3 -c "import random,sys; random.seed($2); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range($3)))" >"$1"; }
+garbage() { python3 "$(dirname "$0")/random_bytes.py" "$2" "$3" >"$1"; }
 
 hostile_cases() {
   fresh; printf '\xEF\xBB\xBF[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
@@ -121,7 +121,7 @@ hostile_cases() {
   # spells it (Z: and the Unix path): the cycle saves it and Data.ini, and runs as the edition it
   # wrote; only the log, one character longer, is past the limit and says so once.
   local long
-  long=$(mktemp -d "$SESSION_TMP/long.XXXXXX")
+  long=$(session_folder long)
   long+=/$(printf 'p%.0s' $(seq $((259 - 2 - 10 - ${#long} - 1))))
   mkdir "$long"; cp "$EXE" "$long/PrivacySwitch.exe"; chmod 755 "$long"; FOLDER=$long
   [[ ${#FOLDER} -eq 247 ]] || fail "the long folder has ${#FOLDER} characters, not 247"
