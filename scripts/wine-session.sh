@@ -28,7 +28,7 @@
 #
 # Clean-ups. Each resource (the temporary folder, an Xvfb, a wine server, a program started)
 # registers one clean-up under a name of its own (session_on_exit NAME COMMAND...); when the script
-# ends, by exit, at its end or on SIGHUP, SIGINT or SIGTERM, they run newest first. A clean-up is
+# ends, by exit, at its end or on a signal such as SIGTERM, they run newest first. A clean-up is
 # registered in the script's own shell: a subshell runs none of them.
 #
 # No window manager runs on the session's own Xvfb. Wine treats a captioned window as one that a
@@ -59,11 +59,7 @@ session_start() {
   _session_folder=$(mktemp -d /tmp/ps-tests.XXXXXX) || return 1
   chmod 755 "$_session_folder"  # the unprivileged test user works in folders inside it
   session_on_exit "temporary folder" rm -rf "$_session_folder"
-  trap session_exit EXIT
-  # Without these, a signal ends bash before its EXIT trap runs.
-  trap 'exit 129' HUP
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
+  trap session_exit EXIT  # bash runs it on a signal that ends it, too
 }
 
 # session_folder NAME: prints the path of a fresh folder NAME.XXXXXX in the session's folder, which
