@@ -14,11 +14,10 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # comes on top of it).
 pause=10
 
-# case_folder: a fresh folder for one case, FOLDER.
-case_folder() { FOLDER=$(session_folder turns); }
-
-# over_limit_log: FOLDER/record.log just over the size limit, of numbered old lines; OLD_LINES.
-over_limit_log() { OLD_LINES=$(python3 "$(dirname "$0")/over_limit_log.py" "$FOLDER/record.log"); }
+# Each case works in a fresh folder, FOLDER. The cases of a trim start from FOLDER/record.log just
+# over the size limit, of OLD_LINES numbered old lines.
+# over_limit_log FILE: writes that log; prints the number of its lines.
+over_limit_log() { python3 "$(dirname "$0")/over_limit_log.py" "$1"; }
 
 # start_copy TAG COUNT [OPTION...]: a copy of the writer in the background; PID[TAG].
 declare -A PID
@@ -78,8 +77,8 @@ others=(a b c d e f g)
 
 # 1. One copy's trim takes a long time while it holds the log; the others wait their turns.
 CASE="slow trim"
-case_folder
-over_limit_log
+FOLDER=$(session_folder turns)
+OLD_LINES=$(over_limit_log "$FOLDER/record.log")
 start_copy slow 1 --trim-pause="$pause"
 if wait_file "$FOLDER/slow.trimming"; then
   for tag in "${others[@]}"; do start_copy "$tag" 50; done
@@ -93,8 +92,8 @@ fi
 
 # 2. A copy is ended while it holds the log (in its trim); the copies waiting for it go on.
 CASE="copy ended holding the log"
-case_folder
-over_limit_log
+FOLDER=$(session_folder turns)
+OLD_LINES=$(over_limit_log "$FOLDER/record.log")
 start_copy ended 1 --trim-pause="$pause" --trim-hang
 if wait_file "$FOLDER/ended.trimming"; then
   start_copy next 20
@@ -116,7 +115,7 @@ fi
 # 3. A busy copy keeps taking the turn, line after line, for longer in all than one copy may keep it
 #    (2.5 s here): a copy waiting meanwhile waits on while the turn moves, and loses no line.
 CASE="turn passed on"
-case_folder
+FOLDER=$(session_folder turns)
 start_copy busy 8 --line-pause=1500
 if wait_file "$FOLDER/busy.inturn"; then
   start_copy waiting 1 --turn-wait=2500
@@ -130,7 +129,7 @@ fi
 # 4. Another program holds the log without sharing: the copy's line fails with the sharing
 #    violation while the file is still held, rather than waiting the holder out.
 CASE="log held by another program"
-case_folder
+FOLDER=$(session_folder turns)
 printf 'earlier\r\n' >"$FOLDER/record.log"
 "$WINE" "$holder" "$(windows_path "$FOLDER/record.log")" $((20 * SESSION_TIME_SCALE)) >/dev/null 2>&1 &
 hold=$!

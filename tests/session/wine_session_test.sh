@@ -70,7 +70,11 @@ $how"
   (bash "$work/$name.sh" 2>"$work/$name.err"; echo $? >"$work/$name.code") 2>/dev/null &
   job=$!
   if [[ -n $signal ]]; then
-    if wait_for "$work/$name.ready"; then kill -"$signal" "$(cat "$work/$name.ready")"; else fail "$name: the script did not get ready"; fi
+    if wait_for "$work/$name.ready"; then
+      kill -"$signal" "$(cat "$work/$name.ready")"
+    else
+      fail "$name: the script did not get ready"
+    fi
   fi
   # Bounded: every script here ends by itself, or on the signal, at once.
   for _ in $(seq 200); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
