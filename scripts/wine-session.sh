@@ -191,7 +191,7 @@ session_boot_prefix() {
   local env=(env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" DISPLAY="$DISPLAY")
   "${as[@]}" mkdir -p "$prefix"
   # A server left by an interrupted run would keep the old session's state.
-  timeout 20 "${as[@]}" "${env[@]}" "$WINESERVER" -k 2>/dev/null
+  timeout 20 "${as[@]}" "${env[@]}" "$WINESERVER" -k 2>/dev/null || true
   if ! "${as[@]}" "${env[@]}" "$WINESERVER" -p; then say_session "no wine server for $prefix"; return 1; fi
   session_on_exit "wine server $prefix" session_end_server "$prefix" "${as[@]}"
   # Wine's own processes (services, devices) start with the first program and live as long as the
