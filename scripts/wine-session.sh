@@ -43,12 +43,14 @@
 # in EVIDENCE_DIR when that is set, and the Wine output of the programs not yet waited for.
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 
-# This file's own state, read by its functions only.
-_session_folder=                         # the temporary folder, once session_start made it
-_session_prefixes=()                     # the prefixes whose servers run in this session
-_session_exit_names=()                   # the clean-ups' names, oldest first
-declare -gA _session_exit_commands=()    # each clean-up's command line, quoted for eval
-declare -gA _session_program_folders=()  # each program started and not yet reaped: its folder
+# This file's own state, read by its functions only; set once, should a script source the file again.
+if [[ -z ${_session_folder+set} ]]; then
+  _session_folder=                         # the temporary folder, once session_start made it
+  _session_prefixes=()                     # the prefixes whose servers run in this session
+  _session_exit_names=()                   # the clean-ups' names, oldest first
+  declare -gA _session_exit_commands=()    # each clean-up's command line, quoted for eval
+  declare -gA _session_program_folders=()  # each program started and not yet reaped: its folder
+fi
 
 say_session() { echo "wine-session: $*" >&2; }
 
