@@ -50,7 +50,7 @@ exit_running=3
 uninstall_root='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 wine_session "$WINE" "$(realpath "$packages")/wineprefix" || exit 1
-work=$SESSION_TMP
+work=$(session_folder installers) || exit 1
 
 # The user's folders, as Wine spells them and where they lie here.
 windows_variable() { "$WINE" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
@@ -67,18 +67,19 @@ profile=$(dirname "$(dirname "$local_unix")")
 installer_of() { echo "$installers/PrivacySwitch-$version-$1-setup.exe"; }
 key_of() { echo "PrivacySwitch-$1"; }
 
-# run_installer LABEL EXE [ARGUMENT...]: runs an installer or uninstaller to its end; sets RAN_CODE.
+# run_installer CODE_NAME LABEL EXE [ARGUMENT...]: runs an installer or uninstaller to its end and
+# sets the variable CODE_NAME to its exit code.
 run_installer() {
-  local label=$1
-  shift
-  (cd / && exec timeout "$install_wait" "$WINE" "$@") >"$work/$label.out" 2>&1
-  RAN_CODE=$?
-  ((RAN_CODE != 124)) || fail "$label: still running after $install_wait s"
+  # No local variable here: CODE_NAME is the caller's, whatever its name.
+  (cd / && exec timeout "$install_wait" "$WINE" "${@:3}") >"$work/$2.out" 2>&1
+  printf -v "$1" '%s' "$?"
+  ((${!1} != 124)) || fail "$2: still running after $install_wait s"
 }
 
-# run_quiet_uninstall PART: the registered QuietUninstallString of the edition, as Windows runs it.
+# run_quiet_uninstall CODE_NAME PART: the registered QuietUninstallString of the edition, as Windows
+# runs it; its exit code in CODE_NAME.
 run_quiet_uninstall() {
-  run_installer "uninstall-$1" "$run_registered" "$uninstall_root\\$(key_of "$1")" QuietUninstallString
+  run_installer "$1" "uninstall-$2" "$run_registered" "$uninstall_root\\$(key_of "$2")" QuietUninstallString
 }
 
 # reg_values PART: the edition's uninstall entry, one NAME=VALUE per line in the order of the
@@ -129,19 +130,22 @@ press_in() {
   send_key_until_gone "$1" "$2"
 }
 
-# start_from_shortcut NAME: starts the program as a user does, from its Start-menu shortcut; waits
-# for its window (WINDOW) and sets START_PID, whose exit code is the program's.
+# start_from_shortcut PID_NAME WINDOW_NAME NAME: starts the program as a user does, from its
+# Start-menu shortcut NAME, and waits for its window: sets the variable PID_NAME to the process
+# whose exit code is the program's, and WINDOW_NAME to the window's id ("" when none came).
 start_from_shortcut() {
-  (cd / && exec "$WINE" start /wait "$start_menu_windows\\$1.lnk") >"$work/start-$1.out" 2>&1 &
-  START_PID=$!
-  WINDOW=$(wait_window "$1" "$start_wait")
+  # No local variable here: the names are the caller's, whatever they are.
+  (cd / && exec "$WINE" start /wait "$start_menu_windows\\$3.lnk") >"$work/start-$3.out" 2>&1 &
+  printf -v "$1" '%s' "$!"
+  printf -v "$2" '%s' "$(wait_window "$3" "$start_wait")"
 }
 
 # end_program PID WINDOW LABEL: closes the program's window and checks that it ends with 0.
 end_program() {
   if [[ -n $2 ]] && press_in "$2" alt+F4; then
-    wait_exit "$1" "$end_wait"
-    [[ $EXIT_CODE == 0 ]] || fail "$3: closing the program ended it with exit code $EXIT_CODE"
+    local code
+    wait_exit code "$1" "$end_wait"
+    [[ $code == 0 ]] || fail "$3: closing the program ended it with exit code $code"
   else
     fail "$3: the program's window could not be closed"
     kill "$1" 2>/dev/null
@@ -230,41 +234,41 @@ temp_before=$(temp_listing)
 
 # --- 1, 2. Each edition installed silently, then started from its shortcut ----------------------
 install_every_edition() {
-  local row part name folder
+  local row part name folder code
   for row in "${expected_editions[@]}"; do
     part=${row%%|*} name=${row#*|}
     folder=$local_unix/Programs/$name
-    run_installer "install-$part" "$(installer_of "$part")" /S
-    [[ $RAN_CODE == 0 ]] || { fail "$part: the silent install ended with exit code $RAN_CODE"; continue; }
+    run_installer code "install-$part" "$(installer_of "$part")" /S
+    [[ $code == 0 ]] || { fail "$part: the silent install ended with exit code $code"; continue; }
     check_installed "$part" "$name" "$folder" "$local_windows\\Programs\\$name"
   done
 }
 
 start_every_edition() {
-  local row part name folder
+  local row part name folder pid window
   for row in "${expected_editions[@]}"; do
     part=${row%%|*} name=${row#*|}
     folder=$local_unix/Programs/$name
-    start_from_shortcut "$name"
-    if [[ -z $WINDOW ]]; then
+    start_from_shortcut pid window "$name"
+    if [[ -z $window ]]; then
       fail "$part: no window \"$name\" after a start from the shortcut"
-      kill "$START_PID" 2>/dev/null
+      kill "$pid" 2>/dev/null
       continue
     fi
     # Its edition, in its window's caption and in the run log beside it.
     wait_log "$folder" FormShow || fail "$part: no FormShow in $folder/record.log"
     log_messages "$folder" | grep -qxF "Software Name: $name" || fail "$part: the run log names no \"Software Name: $name\""
-    end_program "$START_PID" "$WINDOW" "$part"
+    end_program "$pid" "$window" "$part"
   done
 }
 
 # --- 4. The registered quiet uninstall of every edition: nothing left but what README.md says ----
 uninstall_every_edition() {
-  local row part name
+  local row part name code
   for row in "${expected_editions[@]}"; do
     part=${row%%|*} name=${row#*|}
-    run_quiet_uninstall "$part"
-    [[ $RAN_CODE == 0 ]] || fail "$part: the registered quiet uninstall ended with exit code $RAN_CODE"
+    run_quiet_uninstall code "$part"
+    [[ $code == 0 ]] || fail "$part: the registered quiet uninstall ended with exit code $code"
     check_gone "$part" "$name" "$local_unix/Programs/$name"
   done
   # The per-user programs' folder, which Windows keeps for every such program, may stay; in the
@@ -279,19 +283,19 @@ uninstall_every_edition() {
 # --- 3. An upgrade in place keeps the run log ------------------------------------------------------
 # The older version goes into a folder of its own choice; the upgrade, without /D=, finds it there.
 upgrade_keeps_the_log() {
-  local part=QuenlarPro name="Quenlar Pro" older folder location log_before
+  local part=QuenlarPro name="Quenlar Pro" older folder location log_before code pid window
   older=$installers/upgrade-from/PrivacySwitch-0.9.0-$part-setup.exe
   folder=$local_unix/Programs/upgraded location="$local_windows\\Programs\\upgraded"
-  run_installer "install-0.9.0" "$older" /S "/D=$location"
-  [[ $RAN_CODE == 0 ]] || { fail "the install of 0.9.0 ended with exit code $RAN_CODE"; return; }
+  run_installer code "install-0.9.0" "$older" /S "/D=$location"
+  [[ $code == 0 ]] || { fail "the install of 0.9.0 ended with exit code $code"; return; }
   check_installed "$part" "$name" "$folder" "$location" 0.9.0
-  start_from_shortcut "$name"
+  start_from_shortcut pid window "$name"
   wait_log "$folder" FormShow || fail "0.9.0: no FormShow in $folder/record.log"
-  end_program "$START_PID" "$WINDOW" "0.9.0"
+  end_program "$pid" "$window" "0.9.0"
   log_before=$(sha256sum <"$folder/record.log")
 
-  run_installer "upgrade" "$(installer_of "$part")" /S
-  [[ $RAN_CODE == 0 ]] || fail "the upgrade to $version ended with exit code $RAN_CODE"
+  run_installer code "upgrade" "$(installer_of "$part")" /S
+  [[ $code == 0 ]] || fail "the upgrade to $version ended with exit code $code"
   [[ -f $folder/record.log && $(sha256sum <"$folder/record.log") == "$log_before" ]] || fail "the upgrade did not keep record.log"
   [[ ! -e "$local_unix/Programs/$name" ]] || fail "the upgrade installed into the default folder, beside the old one"
   check_installed "$part" "$name" "$folder" "$location"
@@ -300,20 +304,20 @@ upgrade_keeps_the_log() {
 # --- 5. A copy of the program runs: a silent upgrade and uninstall refuse and change nothing; an
 # interactive install asks, and goes on once the copy is closed ------------------------------------
 refused_while_running() {
-  local label=$1 part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before after
+  local label=$1 part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before after pid window code
   shift
-  start_from_shortcut "$name"
-  [[ -n $WINDOW ]] || { fail "$label: the program did not start"; kill "$START_PID" 2>/dev/null; return; }
+  start_from_shortcut pid window "$name"
+  [[ -n $window ]] || { fail "$label: the program did not start"; kill "$pid" 2>/dev/null; return; }
   wait_log "$folder" FormShow || fail "$label: no FormShow in $folder/record.log"
   before=$(state "$part" "$folder" "$name")
   cp "$folder/record.log" "$work/log-before"
-  "$@"
-  [[ $RAN_CODE == "$exit_running" ]] || fail "$label over a running copy ended with exit code $RAN_CODE, not $exit_running"
+  "$1" code "${@:2}"
+  [[ $code == "$exit_running" ]] || fail "$label over a running copy ended with exit code $code, not $exit_running"
   after=$(state "$part" "$folder" "$name")
   [[ $after == "$before" ]] || fail "$label over a running copy changed the installation: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | tr '\n' ' ')"
   cmp -s -n "$(stat -c %s "$work/log-before")" "$work/log-before" "$folder/record.log" ||
     fail "$label over a running copy did not keep the run log as it was"
-  end_program "$START_PID" "$WINDOW" "$label"
+  end_program "$pid" "$window" "$label"
 }
 
 # wait_text CAPTION TEXT: waits until a control of the window CAPTION shows TEXT.
@@ -329,17 +333,16 @@ wait_text() {
 }
 
 interactive_install_asks() {
-  local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before setup main box program
-  start_from_shortcut "$name"
-  program=$WINDOW
-  [[ -n $program ]] || { fail "the program did not start"; kill "$START_PID" 2>/dev/null; return; }
+  local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before setup main box program pid
+  start_from_shortcut pid program "$name"
+  [[ -n $program ]] || { fail "the program did not start"; kill "$pid" 2>/dev/null; return; }
   before=$(state "$part" "$folder" "$name")
   (cd / && exec "$WINE" "$(installer_of "$part")") >"$work/interactive.out" 2>&1 &
   setup=$!
   # The wizard's window (MUI ends its caption in a blank) on the folder page: Install.
   if ! main=$(wait_window "$name Setup " "$start_wait") || ! wait_text "$name Setup " "&Install"; then
     fail "no installer window on its folder page"
-    kill "$setup" "$START_PID" 2>/dev/null
+    kill "$setup" "$pid" 2>/dev/null
     return
   fi
   timeout 10 xdotool mousemove --window "$main" 60 8 click 1 key --window "$main" Return
@@ -351,7 +354,7 @@ interactive_install_asks() {
     fail "no box asks to close the running copy"
   fi
   [[ $(state "$part" "$folder" "$name") == "$before" ]] || fail "the installation changed while the box asks"
-  end_program "$START_PID" "$program" "the running copy"
+  end_program "$pid" "$program" "the running copy"
   [[ -n $box ]] && press_in "$box" Return   # Retry
   # The last page: Finish, with "Run Quenlar Pro" ticked.
   if wait_text "$name Setup " "&Finish"; then
@@ -359,8 +362,9 @@ interactive_install_asks() {
   else
     fail "the installer did not reach its last page after Retry"
   fi
-  wait_exit "$setup" "$install_wait"
-  [[ $EXIT_CODE == 0 ]] || fail "the interactive install ended with exit code $EXIT_CODE once the copy was closed"
+  local code
+  wait_exit code "$setup" "$install_wait"
+  [[ $code == 0 ]] || fail "the interactive install ended with exit code $code once the copy was closed"
   check_installed "$part" "$name" "$folder" "$local_windows\\Programs\\upgraded"
   local started
   if started=$(wait_window "$name" "$start_wait"); then
@@ -371,23 +375,24 @@ interactive_install_asks() {
 }
 
 uninstall_upgraded() {
-  run_quiet_uninstall QuenlarPro
-  [[ $RAN_CODE == 0 ]] || fail "the quiet uninstall of the upgraded installation ended with exit code $RAN_CODE"
+  local code
+  run_quiet_uninstall code QuenlarPro
+  [[ $code == 0 ]] || fail "the quiet uninstall of the upgraded installation ended with exit code $code"
   check_gone QuenlarPro "Quenlar Pro" "$local_unix/Programs/upgraded"
 }
 
-silent_upgrade() { run_installer "upgrade-running" "$(installer_of QuenlarPro)" /S; }
-silent_uninstall() { run_quiet_uninstall QuenlarPro; }
+silent_upgrade() { run_installer "$1" "upgrade-running" "$(installer_of QuenlarPro)" /S; }
+silent_uninstall() { run_quiet_uninstall "$1" QuenlarPro; }
 
 # --- 6. A folder whose name the ANSI code page cannot spell ---------------------------------------
 # Wine takes a shortcut's target from the ANSI path the link also holds, "?" where the code page
 # has no letter; Windows reads the link's item list, which holds each folder's name in UTF-16. So
 # the shortcut is checked for that name, and the program is started from its folder.
 folder_outside_the_code_page() {
-  local part=Orlith name=Orlith leaf="Орлит-ツール" folder location window program
+  local part=Orlith name=Orlith leaf="Орлит-ツール" folder location window program code
   folder=$local_unix/Programs/$leaf location="$local_windows\\Programs\\$leaf"
-  run_installer "install-unicode" "$(installer_of "$part")" /S "/D=$location"
-  [[ $RAN_CODE == 0 ]] || { fail "the install into $location ended with exit code $RAN_CODE"; return; }
+  run_installer code "install-unicode" "$(installer_of "$part")" /S "/D=$location"
+  [[ $code == 0 ]] || { fail "the install into $location ended with exit code $code"; return; }
   check_installed "$part" "$name" "$folder" "$location"
   hex() { od -An -tx1 -v | tr -d ' \n'; }
   [[ $(hex <"$start_menu/$name.lnk") == *"$(printf '%s' "$leaf" | iconv -f UTF-8 -t UTF-16LE | hex)"* ]] ||
@@ -403,17 +408,17 @@ folder_outside_the_code_page() {
     fail "no window \"$name\" from the program in $location"
     kill "$program" 2>/dev/null
   fi
-  run_quiet_uninstall "$part"
-  [[ $RAN_CODE == 0 ]] || fail "the quiet uninstall from $location ended with exit code $RAN_CODE"
+  run_quiet_uninstall code "$part"
+  [[ $code == 0 ]] || fail "the quiet uninstall from $location ended with exit code $code"
   check_gone "$part" "$name" "$folder"
 }
 
 # --- A file that cannot be written stops a silent install before it registers anything ------------
 unwritable_file_stops_the_install() {
-  local part=Vantrel name=Vantrel folder=$local_unix/Programs/blocked
+  local part=Vantrel name=Vantrel folder=$local_unix/Programs/blocked code
   mkdir -p "$folder/Data.ini"   # a folder where the installer writes a file
-  run_installer "install-blocked" "$(installer_of "$part")" /S "/D=$local_windows\\Programs\\blocked"
-  [[ $RAN_CODE == 2 ]] || fail "a silent install that cannot write Data.ini ended with exit code $RAN_CODE, not 2"
+  run_installer code "install-blocked" "$(installer_of "$part")" /S "/D=$local_windows\\Programs\\blocked"
+  [[ $code == 2 ]] || fail "a silent install that cannot write Data.ini ended with exit code $code, not 2"
   reg_values "$part" >/dev/null && fail "a silent install that cannot write Data.ini wrote the uninstall entry"
   [[ ! -e "$start_menu/$name.lnk" ]] || fail "a silent install that cannot write Data.ini made the shortcut"
   rm -rf "$folder"

@@ -27,7 +27,7 @@ source "$root/packaging/expected_editions.sh"
 
 source "$root/scripts/wine-session.sh"
 session_start
-work=$SESSION_TMP
+work=$(session_folder packages) || exit 1
 failures=0
 
 fail() {
@@ -88,6 +88,7 @@ done
 # --- A start from every package ------------------------------------------------------------------
 if [[ -n $program ]]; then prefix=$(dirname "$program")/wineprefix; else prefix=$(realpath "$packages")/wineprefix; fi
 wine_session "$WINE" "$prefix" || exit 1
+declare program_pid code  # each start's, filled by start_program and wait_exit
 
 for row in "${unpacked[@]}"; do
   part=${row%%|*}
@@ -96,8 +97,7 @@ for row in "${unpacked[@]}"; do
   log=$dir/record.log
   [[ -n $program ]] && cp "$program" "$dir/PrivacySwitch.exe"
 
-  start_program "$dir"
-  program_pid=$PROGRAM_PID
+  start_program program_pid "$dir"
   shown=0
   waited="no FormShow within $((start_wait * SESSION_TIME_SCALE)) s"
   deadline=$(session_deadline "$start_wait")
@@ -130,11 +130,11 @@ for row in "${unpacked[@]}"; do
   # Closing the main window is to end the program with exit code 0.
   if window=$(wait_window "$name" 10); then
     close_window "$window"
-    wait_exit "$program_pid" "$end_wait"
-    [[ $EXIT_CODE == 0 ]] || fail "$part: closing its window \"$name\" ended the program with exit code $EXIT_CODE"
+    wait_exit code "$program_pid" "$end_wait"
+    [[ $code == 0 ]] || fail "$part: closing its window \"$name\" ended the program with exit code $code"
   else
     fail "$part: no visible window is named \"$name\""
-    kill "$program_pid" 2>/dev/null
+    stop_program "$program_pid"
   fi
   echo "$part: checked"
 done

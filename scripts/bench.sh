@@ -65,7 +65,7 @@ session_start  # ends the Wine server and Xvfb of the runs below on exit
 cleanup() {
   rm -f "$out"/log-*.log "$out"/log-*.log.part "$out"/work.log "$out"/tail.out "$out"/peak.txt
 }
-session_at_exit cleanup
+session_on_exit "bench files" cleanup
 
 # 1. The log trim, natively. The 1 GB log needs room for itself and a copy; the whole-file form
 # holds it in memory several times over.
@@ -90,12 +90,14 @@ GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold
 # 3 to 5 under wine64: a prefix of the bench's own, a wine server kept running between the runs, and
 # a Wine desktop kept open as Windows keeps its desktop: without one, each run would start the
 # desktop's process anew.
+# A session of its own even inside another one: its server is restarted below.
+unset WINE_SESSION
 wine_session /usr/lib/wine/wine64 "$root/build/bench-win64/wineprefix"
 "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 # The boot above already started the prefix's desktop, the first time without these keys: a new
 # server and boot start it as the desktop they ask for.
-session_boot_prefix || exit 1
+session_boot_prefix "$WINEPREFIX" || exit 1
 sleep 2
 
 # 3. The run log's append.

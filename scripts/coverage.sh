@@ -51,6 +51,9 @@ run_win64() {
   # shellcheck source=scripts/wine-session.sh
   source scripts/wine-session.sh
   wine_session /usr/lib/wine/wine64 "$PWD/$win64/wineprefix" || return 1
+  # Every entry joins this session.
+  WINE_SESSION=$(session_handover) || return 1
+  export WINE_SESSION
   # The PE checks read the executable, whose imports gcov's runtime changes; the packages' entries
   # need the packages of the release build.
   ctest --test-dir "$win64" -LE 'host|packages' -j"$jobs" --output-on-failure

@@ -75,25 +75,13 @@ ensure_root() {
   return "$code"
 }
 
-# A static i386 ELF program of 87 bytes that exits with code 42 (exit through int 0x80): a kernel
-# without 32-bit support refuses to run it.
+# A static i386 program that exits with code 42 (scripts/probe32.py): a kernel without 32-bit
+# support refuses to run it.
 probe() {
   local program
   program=$(mktemp /tmp/probe32.XXXXXX)
   trap 'rm -f "$program"' RETURN
-  python3 - "$program" <<'PYTHON'
-import struct, sys
-base, header, entry_header = 0x08048000, 52, 32
-code = bytes([0xBB, 42, 0, 0, 0, 0xB8, 1, 0, 0, 0, 0xCD, 0x80])  # mov ebx,42; mov eax,1; int 0x80
-size = header + entry_header + len(code)
-elf = b"\x7fELF" + bytes([1, 1, 1, 0]) + bytes(8)
-elf += struct.pack("<HHIIIIIHHHHHH", 2, 3, 1, base + header + entry_header, header, 0, 0, header,
-                   entry_header, 1, 0, 0, 0)
-elf += struct.pack("<IIIIIIII", 1, 0, base, base, size, size, 5, 0x1000)
-with open(sys.argv[1], "wb") as out:
-    out.write(elf + code)
-PYTHON
-  chmod 755 "$program"
+  python3 "$repo/scripts/probe32.py" "$program" || return 1
   local code=0
   "$program" 2>/dev/null || code=$?
   ((code == 42))

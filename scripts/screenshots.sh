@@ -19,10 +19,11 @@ fi
 
 source scripts/wine-session.sh
 source tests/e2e/schemes.sh
+# A session of its own even inside another one: the desktop's dpi takes a server of its own.
+unset WINE_SESSION
 wine_session /usr/lib/wine/wine64 "$root/build/screenshots/wineprefix" || exit 1
 scheme_save || exit 1
-work=$SESSION_TMP/app
-mkdir -p "$work"
+work=$(session_folder app)
 
 set_dpi() { "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
 
@@ -30,7 +31,7 @@ shoot() { # dpi suffix width height
   set_dpi "$1"
   # The desktop takes its dpi when the server starts: a new server and boot bring in this one (and
   # end the desktop of the dpi before).
-  session_boot_prefix || exit 1
+  session_boot_prefix "$WINEPREFIX" || exit 1
   cp "$exe" "$work/PrivacySwitch.exe"
   printf '[Software]\r\nId=%s31415\r\n' "$(echo 51001000 | tr '0123456789' 'qazwsxedcr')" >"$work/Data.ini"
   rm -f "$work/record.log"

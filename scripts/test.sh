@@ -103,7 +103,8 @@ run_stage() {
     checks) checks ;;
     native-tests) ctest --preset native -j"$jobs" ;;
     fuzzers) scripts/fuzz.sh --check ;;
-    wine64-session) wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" ;;
+    wine64-session) wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" && WINE_SESSION=$(session_handover) &&
+      export WINE_SESSION ;;
     win64-tests) ctest --preset win64 -LE packages -j"$jobs" ;;
     win32-checks) ctest --preset win32 -L host -j"$jobs" ;;
     packages) packaging/test_release.sh build/packages-signed ;;
@@ -135,7 +136,7 @@ else
 fi
 
 mkdir -p "$logs"
-# The wine64 session is the main shell's: each stage started after it inherits it.
+# The wine64 session is the main shell's, handed to each stage started after it (WINE_SESSION).
 source scripts/wine-session.sh
 session_start
 
@@ -208,7 +209,7 @@ end_running() {
   for stage in "${!pids[@]}"; do kill -- -"${pids[$stage]}" 2>/dev/null; done
   wait "${pids[@]}" 2>/dev/null
 }
-session_at_exit end_running
+session_on_exit stages end_running
 
 while :; do
   if [[ -z $failed ]]; then

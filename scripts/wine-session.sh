@@ -2,77 +2,174 @@
 # One Wine session for the scripts that run Windows programs, used by every suite and test entry:
 #
 #   source scripts/wine-session.sh
-#   session_start                # the session's temporary folder and its end at exit (optional:
+#   session_start                # the session's temporary folder and its clean-ups at exit (optional:
 #                                # wine_session starts it when a script has not)
 #   wine_session WINE PREFIX     # WINE: the loader (/usr/lib/wine/wine64 here, /usr/lib/wine/wine in
 #                                # the 32-bit root); PREFIX: the build tree's Wine prefix
 #
 # It gives a display (an Xvfb of its own when none answers), the prefix (booted when it has no
 # registry yet) and one persistent wine server for it, so that no start waits for a server to come
-# up or go down. A script run inside another one's session (a suite under scripts/test.sh) uses
-# that session; the session's owner ends the server and the Xvfb when it exits. session_start gives
-# the script a temporary folder, SESSION_TMP, removed when it exits; session_at_exit adds more to do
-# then.
+# up or go down. WINE, WINESERVER, WINEPREFIX and DISPLAY are exported for Wine and X.
+#
+# Results. A function prints what it returns (folder=$(session_folder app)); one that must run in
+# the script's own shell, because it starts or reaps a process, fills the variable whose name the
+# caller gives first (start_program pid FOLDER, wait_exit code "$pid"). None leaves a result in a
+# global.
+#
+# Handing a session over. A script that runs others inside its own session (scripts/test.sh,
+# tests/root32/suites.sh) says so on purpose, after its wine_session (and session_test_user):
+#
+#   WINE_SESSION=$(session_handover) && export WINE_SESSION
+#
+# WINE_SESSION lists the prefixes whose servers that session runs, separated by colons, its own
+# first. A script started with it set joins that session: its first prefix serves in place of the
+# one the script asks for (wine_session says so when the two differ), and the owner ends the
+# servers. Nothing else makes a script join another's session.
+#
+# Clean-ups. Each resource (the temporary folder, an Xvfb, a wine server, a program started)
+# registers one clean-up under a name of its own (session_on_exit NAME COMMAND...); when the script
+# ends, by exit, at its end or on a signal such as SIGTERM, they run newest first. A clean-up is
+# registered in the script's own shell: a subshell runs none of them.
 #
 # No window manager runs on the session's own Xvfb. Wine treats a captioned window as one that a
 # window manager manages, and hiding it waits two seconds for that manager's answer; so where no
 # window manager runs, every prefix of the session has the X11 driver's Managed=N (and Managed=Y on
 # a desktop that has one). Each top-level window is then an X window of its own that holds Wine's
 # frame and caption around the client area: window_frame finds the frame, and click_at takes client
-# coordinates.
+# coordinates in it.
 #
 # The helpers below wait on real conditions (a window, a log line, a process end), each with a
 # time-out; a wait that runs out fails and leaves its evidence: the windows shown, their captures
-# in EVIDENCE_DIR when that is set, and the program's Wine output.
+# in EVIDENCE_DIR when that is set, and the Wine output of the programs not yet waited for.
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
-# What to do at exit, newest first: each entry is its words followed by their count.
-SESSION_EXIT=()
 
-session_start() {
-  [[ -n ${SESSION_TMP:-} ]] && return 0
-  SESSION_TMP=$(mktemp -d /tmp/ps-tests.XXXXXX)
-  chmod 755 "$SESSION_TMP"  # the unprivileged test user works in folders inside it
-  session_at_exit rm -rf "$SESSION_TMP"
-  trap session_exit EXIT
-}
-
-# session_at_exit COMMAND [ARGUMENT...]: runs the command when the script exits, before the ones
-# added earlier.
-session_at_exit() { SESSION_EXIT+=("$@" "$#"); }
-
-session_exit() {
-  local end=${#SESSION_EXIT[@]} count
-  while ((end > 0)); do
-    count=${SESSION_EXIT[end - 1]}
-    end=$((end - 1 - count))
-    "${SESSION_EXIT[@]:end:count}" 2>/dev/null || true
-  done
-}
-
-# session_end_process PID: ends a process the session started and reaps it.
-session_end_process() { kill "$1" && wait "$1"; }
+# This file's own state, read by its functions only; set once, should a script source the file again.
+if [[ -z ${_session_folder+set} ]]; then
+  _session_folder=                         # the temporary folder, once session_start made it
+  _session_prefixes=()                     # the prefixes whose servers run in this session
+  _session_exit_names=()                   # the clean-ups' names, oldest first
+  declare -gA _session_exit_commands=()    # each clean-up's command line, quoted for eval
+  declare -gA _session_program_folders=()  # each program started and not yet reaped: its folder
+fi
 
 say_session() { echo "wine-session: $*" >&2; }
 
-# wine_session WINE PREFIX: inside another script's session, its prefix and server serve instead.
+# --- The session's folder and clean-ups ---------------------------------------------------------
+
+session_start() {
+  [[ -n $_session_folder ]] && return 0
+  _session_folder=$(mktemp -d /tmp/ps-tests.XXXXXX) || return 1
+  chmod 755 "$_session_folder"  # the unprivileged test user works in folders inside it
+  session_on_exit "temporary folder" rm -rf "$_session_folder"
+  trap session_exit EXIT  # bash runs it on a signal that ends it, too
+}
+
+# session_folder NAME: prints the path of a fresh folder NAME.XXXXXX in the session's folder, which
+# goes when the script ends.
+session_folder() {
+  [[ -n $_session_folder ]] || { say_session "session_folder: no session (session_start first)"; return 1; }
+  mktemp -d "$_session_folder/$1.XXXXXX"
+}
+
+# session_on_exit NAME COMMAND [ARGUMENT...]: runs the command when the script ends, before the
+# clean-ups registered earlier. A NAME registered again keeps its place and takes the new command.
+session_on_exit() {
+  local name=$1 command
+  shift
+  printf -v command '%q ' "$@"
+  [[ -n ${_session_exit_commands[$name]+set} ]] || _session_exit_names+=("$name")
+  _session_exit_commands[$name]=$command
+}
+
+# session_done NAME: drops the clean-up NAME, whose resource has gone.
+session_done() {
+  local name remaining=()
+  [[ -n ${_session_exit_commands[$1]+set} ]] || return 0
+  unset "_session_exit_commands[$1]"
+  for name in "${_session_exit_names[@]}"; do [[ $name == "$1" ]] || remaining+=("$name"); done
+  _session_exit_names=("${remaining[@]}")
+}
+
+session_exit() {
+  local i name
+  for ((i = ${#_session_exit_names[@]} - 1; i >= 0; i--)); do
+    name=${_session_exit_names[i]}
+    eval "${_session_exit_commands[$name]}" 2>/dev/null || say_session "the clean-up \"$name\" failed"
+  done
+  _session_exit_names=()
+  _session_exit_commands=()
+}
+
+# session_end_process PID: ends a process this shell started (SIGTERM, SIGKILL after 10 s) and
+# reaps it. A process that has ended, or a number that no longer names a child of this shell, is
+# left alone.
+session_end_process() {
+  [[ $(ps -o ppid= -p "$1" 2>/dev/null) -eq $BASHPID ]] || { wait "$1" 2>/dev/null; return 0; }
+  kill "$1" 2>/dev/null
+  session_until_gone "$1" 10 || kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  return 0
+}
+
+# session_until_gone PID SECONDS: true once process PID has ended, false when it still runs after
+# SECONDS (times SESSION_TIME_SCALE).
+session_until_gone() {
+  local deadline
+  deadline=$(session_deadline "$2")
+  while ((SECONDS < deadline)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$1" 2>/dev/null
+}
+
+# --- The session ---------------------------------------------------------------------------------
+
+# wine_session WINE PREFIX: the session of PREFIX, or the one handed over in WINE_SESSION.
 wine_session() {
-  session_start
-  WINE=$1
+  session_start || return 1
+  export WINE=$1 WINESERVER WINEPREFIX
   WINESERVER=$(dirname "$WINE")/wineserver
-  export WINE WINESERVER WINEPREFIX=${WINE_SESSION_PREFIX:-$2}
+  WINEPREFIX=$(realpath -m "$2")
+  if [[ -n ${WINE_SESSION:-} ]]; then
+    IFS=: read -r -a _session_prefixes <<<"$WINE_SESSION"
+    [[ ${_session_prefixes[0]} == "$WINEPREFIX" ]] ||
+      say_session "in the session handed over (WINE_SESSION): its prefix ${_session_prefixes[0]} serves for $WINEPREFIX"
+    WINEPREFIX=${_session_prefixes[0]}
+    session_display
+    return
+  fi
   session_display || return 1
-  [[ ${WINE_SESSION_PREFIX:-} == "$WINEPREFIX" ]] && return 0
-  session_boot_prefix || return 1
-  export WINE_SESSION_PREFIX=$WINEPREFIX
+  session_boot_prefix "$WINEPREFIX" || return 1
+  _session_prefixes=("$WINEPREFIX")
+}
+
+# session_handover: prints the value of WINE_SESSION that hands this session to the scripts its
+# caller starts.
+session_handover() {
+  ((${#_session_prefixes[@]})) || { say_session "session_handover: no session (wine_session first)"; return 1; }
+  local prefix
+  for prefix in "${_session_prefixes[@]}"; do
+    [[ $prefix != *:* ]] || { say_session "session_handover: a prefix with a colon cannot be handed over: $prefix"; return 1; }
+  done
+  (IFS=:; echo "${_session_prefixes[*]}")
+}
+
+# session_serves PREFIX: true when PREFIX's server runs in this session.
+session_serves() {
+  local prefix
+  for prefix in "${_session_prefixes[@]}"; do [[ $prefix == "$1" ]] && return 0; done
+  return 1
 }
 
 # A display for the session: the one set when it answers, else an Xvfb of our own.
 session_display() {
   if [[ -n ${DISPLAY:-} ]] && timeout 10 xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local number_file=$SESSION_TMP/display
+  session_start || return 1
+  local number_file=$_session_folder/display
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   local xvfb=$!
-  session_at_exit session_end_process "$xvfb"
+  session_on_exit Xvfb session_end_process "$xvfb"
   for _ in $(seq 100); do
     [[ -s $number_file ]] && break
     kill -0 "$xvfb" 2>/dev/null || break
@@ -83,23 +180,28 @@ session_display() {
   export DISPLAY
 }
 
-# Starts the prefix's persistent wine server (as USER when given) and boots the prefix if it has
-# never been booted; the server is ended when this script exits.
+# session_boot_prefix PREFIX [USER]: starts PREFIX's persistent wine server anew (as USER when
+# given) and boots the prefix, from scratch when it has never been booted; the server is ended when
+# the script ends. A server that a session handed over runs is that session's to restart.
 session_boot_prefix() {
-  local prefix=$WINEPREFIX as=()
-  if [[ -n ${1:-} ]]; then prefix=$2 as=(runuser -u "$1" --); fi
+  local prefix=$1 as=()
+  [[ -n ${2:-} ]] && as=(runuser -u "$2" --)
+  if session_serves "$prefix" && [[ -z ${_session_exit_commands["wine server $prefix"]+set} ]]; then
+    say_session "the server of $prefix is the session's that handed it over (WINE_SESSION): not restarted"
+    return 1
+  fi
   local env=(env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" DISPLAY="$DISPLAY")
   "${as[@]}" mkdir -p "$prefix"
   # A server left by an interrupted run would keep the old session's state.
   timeout 20 "${as[@]}" "${env[@]}" "$WINESERVER" -k 2>/dev/null || true
   if ! "${as[@]}" "${env[@]}" "$WINESERVER" -p; then say_session "no wine server for $prefix"; return 1; fi
-  session_at_exit timeout 20 "${as[@]}" env WINEPREFIX="$prefix" "$WINESERVER" -k
+  session_on_exit "wine server $prefix" session_end_server "$prefix" "${as[@]}"
   # Wine's own processes (services, devices) start with the first program and live as long as the
   # server: started here, they hold this file open rather than the output pipe of a test.
   local boot=() start=$SECONDS
   [[ -f $prefix/system.reg ]] || boot=(-i)
-  if ! timeout 600 "${as[@]}" "${env[@]}" "$WINE" wineboot "${boot[@]}" </dev/null >"$SESSION_TMP/wineboot.out" 2>&1; then
-    say_session "wineboot ${boot[*]} of $prefix failed or hung:"; tail -n 20 "$SESSION_TMP/wineboot.out" >&2
+  if ! timeout 600 "${as[@]}" "${env[@]}" "$WINE" wineboot "${boot[@]}" </dev/null >"$_session_folder/wineboot.out" 2>&1; then
+    say_session "wineboot ${boot[*]} of $prefix failed or hung:"; tail -n 20 "$_session_folder/wineboot.out" >&2
     return 1
   fi
   ((${#boot[@]})) && say_session "booted $prefix in $((SECONDS - start)) s"
@@ -108,11 +210,18 @@ session_boot_prefix() {
   session_has_window_manager && managed=Y
   if ! grep -q "^\"Managed\"=\"$managed\"" "$prefix/user.reg" 2>/dev/null &&
     ! "${as[@]}" "${env[@]}" "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f \
-      >"$SESSION_TMP/managed.out" 2>&1; then
-    say_session "could not set Managed=$managed in $prefix:"; cat "$SESSION_TMP/managed.out" >&2
+      >"$_session_folder/managed.out" 2>&1; then
+    say_session "could not set Managed=$managed in $prefix:"; cat "$_session_folder/managed.out" >&2
     return 1
   fi
   return 0
+}
+
+# session_end_server PREFIX [COMMAND...]: ends PREFIX's wine server (COMMAND: runuser -u USER --).
+session_end_server() {
+  local prefix=$1
+  shift
+  timeout 20 "$@" env WINEPREFIX="$prefix" "$WINESERVER" -k
 }
 
 # A window manager that follows the desktop conventions announces itself on the root window.
@@ -120,18 +229,27 @@ session_has_window_manager() {
   timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# The unprivileged user the tests that need Unix permissions run as (Wine as root ignores them),
-# with a prefix and persistent server of its own for this build tree; sets TEST_USER_PREFIX.
+# The unprivileged user the tests that need Unix permissions run as (Wine as root ignores them).
 TEST_USER=psswitch
-session_test_user() {
-  id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
+
+# session_user_prefix: prints the test user's Wine prefix for the session's prefix, one per build
+# tree, in the user's home.
+session_user_prefix() {
   local home
   home=$(getent passwd "$TEST_USER" | cut -d: -f6)
-  TEST_USER_PREFIX=$home/wineprefix-$(printf '%s' "$WINEPREFIX" | md5sum | cut -c1-12)
-  if [[ ${WINE_SESSION_USER_PREFIX:-} != "$TEST_USER_PREFIX" ]]; then
-    session_boot_prefix "$TEST_USER" "$TEST_USER_PREFIX" || return 1
-    export WINE_SESSION_USER_PREFIX=$TEST_USER_PREFIX
-  fi
+  [[ -n $home ]] || { say_session "no user $TEST_USER"; return 1; }
+  echo "$home/wineprefix-$(printf '%s' "$WINEPREFIX" | md5sum | cut -c1-12)"
+}
+
+# session_test_user: makes the test user when missing, and starts the persistent server of its
+# prefix (session_user_prefix) unless it runs in this session already.
+session_test_user() {
+  id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
+  local prefix
+  prefix=$(session_user_prefix) || return 1
+  session_serves "$prefix" && return 0
+  session_boot_prefix "$prefix" "$TEST_USER" || return 1
+  _session_prefixes+=("$prefix")
 }
 
 # --- Programs ------------------------------------------------------------------------------------
@@ -141,37 +259,41 @@ session_test_user() {
 SESSION_TIME_SCALE=${SESSION_TIME_SCALE:-1}
 session_deadline() { echo $((SECONDS + $1 * SESSION_TIME_SCALE)); }
 
-# start_program FOLDER [user]: starts FOLDER/PrivacySwitch.exe in the background (as the test user
-# with "user"); its Wine output goes to FOLDER/wine.out. Sets PROGRAM_PID.
-# PROGRAM_PID is the result, for the script that sourced this file.
-# shellcheck disable=SC2034
+# start_program PID_NAME FOLDER [user]: starts FOLDER/PrivacySwitch.exe in the background (as the
+# test user with "user") and sets the variable PID_NAME to its process id; its Wine output goes to
+# FOLDER/wine.out. It is ended when the script ends, unless wait_exit or stop_program reaped it.
 start_program() {
-  local folder=$1 as=()
-  [[ ${2:-} == user ]] && as=(runuser -u "$TEST_USER" -- env DISPLAY="$DISPLAY" WINEPREFIX="$TEST_USER_PREFIX"
-    WINEDEBUG="$WINEDEBUG" WINEDLLOVERRIDES="$WINEDLLOVERRIDES")
-  (cd / && exec "${as[@]}" "$WINE" "$folder/PrivacySwitch.exe") >"$folder/wine.out" 2>&1 &
-  PROGRAM_PID=$!
-  PROGRAM_FOLDER=$folder
+  # No local variable here: PID_NAME is the caller's, whatever its name.
+  if [[ ${3:-} == user ]]; then
+    (cd / && exec runuser -u "$TEST_USER" -- env DISPLAY="$DISPLAY" WINEPREFIX="$(session_user_prefix)" \
+      WINEDEBUG="$WINEDEBUG" WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "$WINE" "$2/PrivacySwitch.exe") >"$2/wine.out" 2>&1 &
+  else
+    (cd / && exec "$WINE" "$2/PrivacySwitch.exe") >"$2/wine.out" 2>&1 &
+  fi
+  session_on_exit "program $!" session_end_process "$!"
+  _session_program_folders[$!]=$2
+  printf -v "$1" '%s' "$!"
 }
 
-# wait_exit PID [SECONDS]: sets EXIT_CODE to the program's exit code, or "timeout" (and ends it).
-# EXIT_CODE is the result, for the script that sourced this file.
-# shellcheck disable=SC2034
+# stop_program PID: ends a program of start_program and reaps it.
+stop_program() {
+  session_end_process "$1"
+  session_done "program $1"
+  unset "_session_program_folders[$1]"
+}
+
+# wait_exit CODE_NAME PID [SECONDS]: waits for process PID (a child of this shell) to end and sets
+# the variable CODE_NAME to its exit code; after SECONDS (default 30) to "timeout", and ends it.
 wait_exit() {
-  local pid=$1 seconds=${2:-30}
-  local deadline
-  deadline=$(session_deadline "$seconds")
-  EXIT_CODE=timeout
-  while ((SECONDS < deadline)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      EXIT_CODE=$?
-      return
-    fi
-    sleep 0.1
-  done
-  evidence "the program did not end within $((seconds * SESSION_TIME_SCALE)) s"
-  kill "$pid" 2>/dev/null
+  # No local variable here: CODE_NAME is the caller's, whatever its name.
+  if session_until_gone "$2" "${3:-30}"; then
+    wait "$2"
+    printf -v "$1" '%s' "$?"
+  else
+    evidence "the program did not end within $((${3:-30} * SESSION_TIME_SCALE)) s"
+    printf -v "$1" timeout
+  fi
+  stop_program "$2"
 }
 
 # wait_window NAME [SECONDS]: waits for a visible top-level window named exactly NAME; echoes its id.
@@ -233,9 +355,8 @@ close_window() { send_key_until_gone "$1" alt+F4; }
 answer_box() { send_key_until_gone "$1" Return; }
 
 # window_frame W CLIENT_WIDTH CLIENT_HEIGHT: finds Wine's frame around W's client area of that size
-# in W's X window: equal borders left, right and below, the caption above. Echoes and remembers
-# "LEFT TOP" for click_at; fails when the X window cannot hold that client area in such a frame.
-declare -gA SESSION_FRAMES=()
+# in W's X window: equal borders left, right and below, the caption above. Prints "LEFT TOP", the
+# FRAME that click_at takes; fails when the X window cannot hold that client area in such a frame.
 window_frame() {
   local window=$1 width=$2 height=$3 geometry outer_width outer_height side top
   geometry=$(timeout 10 xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')
@@ -248,26 +369,24 @@ window_frame() {
     say_session "window $window is ${geometry}: no frame of a ${width}x${height} client area"
     return 1
   fi
-  SESSION_FRAMES[$window]="$side $top"
   echo "$side $top"
 }
 
-# click_at W X Y: a left click at client coordinates X Y of window W (its frame found first by
-# window_frame).
+# click_at W FRAME X Y: a left click at client coordinates X Y of window W, whose FRAME is what
+# window_frame printed for it.
 click_at() {
-  local frame=${SESSION_FRAMES[$1]:-}
-  [[ -n $frame ]] || { say_session "click_at: no frame known for window $1 (window_frame first)"; return 1; }
-  timeout 10 xdotool mousemove --window "$1" $(($2 + ${frame% *})) $(($3 + ${frame#* })) click 1
+  [[ $2 =~ ^[0-9]+\ [0-9]+$ ]] || { say_session "click_at: no frame for window $1 [$2] (window_frame's output)"; return 1; }
+  timeout 10 xdotool mousemove --window "$1" $(($3 + ${2% *})) $(($4 + ${2#* })) click 1
 }
 
 # capture_window W FILE: an X window dump of W (one window at a time: a dump of the root shows
 # Wine's windows black).
 capture_window() { timeout 20 xwd -silent -id "$1" -out "$2"; }
 
-# evidence WHAT: says what a failed wait found: the visible windows, the program's Wine output, and
-# in EVIDENCE_DIR a capture of each window.
+# evidence WHAT: says what a failed wait found: the visible windows, the Wine output of the programs
+# not yet reaped, and in EVIDENCE_DIR a capture of each window.
 evidence() {
-  local what=$1 window name n=0
+  local what=$1 window name n=0 pid folder
   echo "EVIDENCE: $what" >&2
   for window in $(timeout 10 xdotool search --onlyvisible --name '' 2>/dev/null); do
     name=$(timeout 10 xdotool getwindowname "$window" 2>/dev/null)
@@ -278,10 +397,12 @@ evidence() {
       capture_window "$window" "$EVIDENCE_DIR/evidence-$(date +%H%M%S)-$n.xwd" 2>/dev/null
     fi
   done
-  if [[ -n ${PROGRAM_FOLDER:-} && -s $PROGRAM_FOLDER/wine.out ]]; then
-    echo "  Wine output of $PROGRAM_FOLDER:" >&2
-    tail -n 15 "$PROGRAM_FOLDER/wine.out" | sed 's/^/    /' >&2
-  fi
+  for pid in "${!_session_program_folders[@]}"; do
+    folder=${_session_program_folders[$pid]}
+    [[ -s $folder/wine.out ]] || continue
+    echo "  Wine output of $folder:" >&2
+    tail -n 15 "$folder/wine.out" | sed 's/^/    /' >&2
+  done
 }
 
 # A Windows path for a Unix one, as Wine maps the root to Z:.

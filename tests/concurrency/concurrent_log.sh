@@ -10,7 +10,7 @@ copies=8
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-folder=$SESSION_TMP
+folder=$(session_folder log) || exit 1
 windows_folder=$(windows_path "$folder")
 
 # Starts the copies together and waits for all; each copy's exit code lands in its own file.
@@ -44,20 +44,7 @@ echo "ordinary log: $copies copies x 300 lines, $(wc -l <"$folder/record.log") l
 
 # 2. A log just over the size limit: the copy that trims must not drop a line another copy writes
 #    meanwhile, and the old lines kept must be the newest ones, in order.
-rm -f "$folder/record.log"
-python3 - "$folder/record.log" <<'PY'
-import sys
-limit = 10_000_000
-with open(sys.argv[1], "wb") as log:
-    size, n = 0, 0
-    while size <= limit:
-        line = b"old line %07d " % n + b"x" * 60 + b"\r\n"
-        log.write(line)
-        size += len(line)
-        n += 1
-print(n, file=open(sys.argv[1] + ".count", "w"))
-PY
-old_lines=$(cat "$folder/record.log.count")
+old_lines=$(python3 "$(dirname "$0")/over_limit_log.py" "$folder/record.log")
 run_copies 100
 check_every_line_arrived 100
 kept=$(wc -l <"$folder/record.log")

@@ -14,24 +14,10 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # comes on top of it).
 pause=10
 
-# case_folder: a fresh folder for one case, FOLDER.
-case_folder() { FOLDER=$(mktemp -d "$SESSION_TMP/turns.XXXXXX"); }
-
-# over_limit_log: FOLDER/record.log just over the size limit, of numbered old lines; OLD_LINES.
-over_limit_log() {
-  OLD_LINES=$(python3 - "$FOLDER/record.log" <<'PY'
-import sys
-with open(sys.argv[1], "wb") as log:
-    size, n = 0, 0
-    while size <= 10_000_000:
-        line = b"old line %07d " % n + b"x" * 60 + b"\r\n"
-        log.write(line)
-        size += len(line)
-        n += 1
-print(n)
-PY
-)
-}
+# Each case works in a fresh folder, FOLDER. The cases of a trim start from FOLDER/record.log just
+# over the size limit, of OLD_LINES numbered old lines.
+# over_limit_log FILE: writes that log; prints the number of its lines.
+over_limit_log() { python3 "$(dirname "$0")/over_limit_log.py" "$1"; }
 
 # start_copy TAG COUNT [OPTION...]: a copy of the writer in the background; PID[TAG].
 declare -A PID
@@ -56,8 +42,9 @@ wait_file() {
 
 # expect_copy_ok TAG: the copy ends, without an error.
 expect_copy_ok() {
-  wait_exit "${PID[$1]}" 120
-  [[ $EXIT_CODE == 0 ]] || fail "$CASE: copy $1 ended with $EXIT_CODE: $(cat "$FOLDER/$1.err")"
+  local code
+  wait_exit code "${PID[$1]}" 120
+  [[ $code == 0 ]] || fail "$CASE: copy $1 ended with $code: $(cat "$FOLDER/$1.err")"
 }
 
 # expect_lines_in_order TAG COUNT: every line of the copy is in the log once, in the order written.
@@ -90,8 +77,8 @@ others=(a b c d e f g)
 
 # 1. One copy's trim takes a long time while it holds the log; the others wait their turns.
 CASE="slow trim"
-case_folder
-over_limit_log
+FOLDER=$(session_folder turns)
+OLD_LINES=$(over_limit_log "$FOLDER/record.log")
 start_copy slow 1 --trim-pause="$pause"
 if wait_file "$FOLDER/slow.trimming"; then
   for tag in "${others[@]}"; do start_copy "$tag" 50; done
@@ -105,8 +92,8 @@ fi
 
 # 2. A copy is ended while it holds the log (in its trim); the copies waiting for it go on.
 CASE="copy ended holding the log"
-case_folder
-over_limit_log
+FOLDER=$(session_folder turns)
+OLD_LINES=$(over_limit_log "$FOLDER/record.log")
 start_copy ended 1 --trim-pause="$pause" --trim-hang
 if wait_file "$FOLDER/ended.trimming"; then
   start_copy next 20
@@ -128,7 +115,7 @@ fi
 # 3. A busy copy keeps taking the turn, line after line, for longer in all than one copy may keep it
 #    (2.5 s here): a copy waiting meanwhile waits on while the turn moves, and loses no line.
 CASE="turn passed on"
-case_folder
+FOLDER=$(session_folder turns)
 start_copy busy 8 --line-pause=1500
 if wait_file "$FOLDER/busy.inturn"; then
   start_copy waiting 1 --turn-wait=2500
@@ -142,15 +129,15 @@ fi
 # 4. Another program holds the log without sharing: the copy's line fails with the sharing
 #    violation while the file is still held, rather than waiting the holder out.
 CASE="log held by another program"
-case_folder
+FOLDER=$(session_folder turns)
 printf 'earlier\r\n' >"$FOLDER/record.log"
 "$WINE" "$holder" "$(windows_path "$FOLDER/record.log")" $((20 * SESSION_TIME_SCALE)) >/dev/null 2>&1 &
 hold=$!
 if wait_file "$FOLDER/record.log.held"; then
   start_copy held 1
-  wait_exit "${PID[held]}" 60
+  wait_exit code "${PID[held]}" 60
   kill -0 "$hold" 2>/dev/null || fail "$CASE: the holder ended before the copy did"
-  [[ $EXIT_CODE == 1 ]] || fail "$CASE: the copy ended with $EXIT_CODE, not the error"
+  [[ $code == 1 ]] || fail "$CASE: the copy ended with $code, not the error"
   grep -q 'Cannot open file ".*record\.log"\. .\+' "$FOLDER/held.err" || fail "$CASE: the error was [$(cat "$FOLDER/held.err")]"
   report "$(tr -d '\r' <"$FOLDER/held.err")"
 fi

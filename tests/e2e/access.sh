@@ -46,9 +46,9 @@ expect_status() {
 }
 
 keys() {
-  local folder window dialog name
+  local folder window dialog name pid code
   folder=$(new_app_folder)
-  start_program "$folder"
+  start_program pid "$folder"
   window=$(wait_window Vantrel) || { fail "keys: no window"; return; }
   expect_focus Vantrel "Switch: Hide (work)"
   for name in Browser Website About "Switch: Hide (work)"; do
@@ -75,15 +75,15 @@ keys() {
   key "$window" Return
   expect_status "Hide (work)"
   close_window "$window"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "keys: Alt+F4 gave exit code $EXIT_CODE"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "keys: Alt+F4 gave exit code $code"
 }
 
 accessible_tree() {
-  local folder window dialog lines
+  local folder window dialog lines pid code
   folder=$(new_app_folder)
   write_data_ini "$folder" 51001000
-  start_program "$folder"
+  start_program pid "$folder"
   window=$(wait_window "Quenlar Pro") || { fail "tree: no window"; return; }
   lines=$(tree "Quenlar Pro" | sed -E 's/^([56]\|text\|[^|]*\|[^|]*\|[0-9]+,[0-9]+),.*/\1/')
   diff <(printf '%s\n' \
@@ -109,7 +109,7 @@ accessible_tree() {
   key "$dialog" Return
   expect_focus "Quenlar Pro" About
   close_window "$window"
-  wait_exit "$PROGRAM_PID"
+  wait_exit code "$pid"
 }
 
 # The dpi that Wine gives the programs it starts from now on; the registry's LogPixels.
@@ -121,19 +121,19 @@ scaled() { echo $((($1 * $2 * 2 + 96) / 192)); }  # a length at 96 dpi at dpi $2
 
 # At DPI: the window's client area, the tiles' places, the art and the click rules in scaled units.
 at_dpi() {
-  local dpi=$1 folder window lines
+  local dpi=$1 folder window lines frame pid code
   S() { scaled "$1" "$dpi"; }
   set_dpi "$dpi"
   folder=$(new_app_folder)
   mkdir "$folder/bin"
   printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$folder" >"$folder/bin/xdg-open"
   chmod +x "$folder/bin/xdg-open"
-  PATH="$folder/bin:$PATH" start_program "$folder"
+  PATH="$folder/bin:$PATH" start_program pid "$folder"
   window=$(wait_window Vantrel)
   set_dpi 96
   [[ -n $window ]] || { fail "$dpi dpi: no window"; return; }
   # The X window holds the client area in Wine's frame; the program's own client object says the same.
-  window_frame "$window" "$(S 641)" "$(S 529)" >/dev/null || fail "$dpi dpi: no $(S 641)x$(S 529) client area"
+  frame=$(window_frame "$window" "$(S 641)" "$(S 529)") || fail "$dpi dpi: no $(S 641)x$(S 529) client area"
   tree Vantrel | grep -q "^0|client|Vantrel|[^|]*|0,0,$(S 641),$(S 529)\$" || fail "$dpi dpi: the client object's area"
   lines=$(tree Vantrel | sed -n '2,5p' | cut -d'|' -f3,5)
   diff <(printf '%s\n' "Switch: Hide (work)|0,0,$(S 129),$(S 129)" "Browser|$(S 128),0,$(S 128),$(S 128)" \
@@ -141,21 +141,21 @@ at_dpi() {
     fail "$dpi dpi: the tiles' places"
   tree Vantrel | grep -q "^6|text|Hide (work)|read-only|$(S 264),$(S 160)," || fail "$dpi dpi: the status line's place"
   # The work tile's bottom row, its last device pixel: the switch; its right column: the browser tile.
-  click_at "$window" "$(S 64)" $(($(S 129) - 1))
+  click_at "$window" "$frame" "$(S 64)" $(($(S 129) - 1))
   expect_status Public
-  click_at "$window" $(($(S 129) - 1)) "$(S 64)"
+  click_at "$window" "$frame" $(($(S 129) - 1)) "$(S 64)"
   for _ in $(seq 100); do [[ -s "$folder/opened.txt" ]] && break; sleep 0.1; done
   [[ "$(cat "$folder/opened.txt" 2>/dev/null)" == https://duckduckgo.com/ ]] || fail "$dpi dpi: the browser tile's column"
-  click_at "$window" "$(S 300)" "$(S 60)"  # the empty frame
-  click_at "$window" "$(S 60)" "$(S 30)"
+  click_at "$window" "$frame" "$(S 300)" "$(S 60)"  # the empty frame
+  click_at "$window" "$frame" "$(S 60)" "$(S 30)"
   expect_status "Hide (work)"
   close_window "$window"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "$dpi dpi: exit code $EXIT_CODE"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "$dpi dpi: exit code $code"
 }
 
 wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
-session_at_exit set_dpi 96
+session_on_exit "dpi 96" set_dpi 96
 scenario "keys" keys
 scenario "accessible tree" accessible_tree
 scenario "120 dpi" at_dpi 120

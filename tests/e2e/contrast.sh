@@ -21,7 +21,7 @@ ABOUT_AREAS=("name=48,32,200,54" "version=48,64,200,86" "website=48,96,300,118" 
   "ok caption=334,166,403,184")
 
 # The captures stay with the evidence when there is a folder for it, as contrast-SCHEME-WINDOW.xwd.
-captures=${EVIDENCE_DIR:-$SESSION_TMP}
+captures=${EVIDENCE_DIR:-$(session_folder captures)}
 mkdir -p "$captures"
 
 # shows_contrast WINDOW FILE CLIENT_WIDTH CLIENT_HEIGHT AREA...: captures WINDOW into FILE until
@@ -55,32 +55,31 @@ status_changed() {
   return 1
 }
 
-# give_up WHAT: fails, and ends the program so that the next scheme meets none of its windows.
+# give_up PID WHAT: fails, and ends the program so that the next scheme meets none of its windows.
 give_up() {
-  fail "$1"
-  kill "$PROGRAM_PID" 2>/dev/null
-  wait "$PROGRAM_PID" 2>/dev/null
+  fail "$2"
+  stop_program "$1"
 }
 
 in_scheme() {
-  local scheme=$1 folder window about
+  local scheme=$1 folder window about frame pid code
   scheme_set "$scheme" || { fail "$scheme: not set"; return; }
   folder=$(new_app_folder)
-  start_program "$folder"
-  window=$(wait_window Vantrel) || { give_up "$scheme: no window"; return; }
+  start_program pid "$folder"
+  window=$(wait_window Vantrel) || { give_up "$pid" "$scheme: no window"; return; }
   wait_log "$folder" FormShow
-  window_frame "$window" "${MAIN[@]}" >/dev/null || { give_up "$scheme: no ${MAIN[0]}x${MAIN[1]} client area"; return; }
+  frame=$(window_frame "$window" "${MAIN[@]}") || { give_up "$pid" "$scheme: no ${MAIN[0]}x${MAIN[1]} client area"; return; }
   shows_contrast "$window" "$captures/contrast-$scheme-main.xwd" "${MAIN[@]}" "$YOU_IP" "status Hide (work)=$STATUS_AREA"
-  click_at "$window" 60 30  # the work tile
+  click_at "$window" "$frame" 60 30  # the work tile
   status_changed "$window" "$captures/contrast-$scheme-main-public.xwd" "$captures/contrast-$scheme-main.xwd" &&
     shows_contrast "$window" "$captures/contrast-$scheme-main-public.xwd" "${MAIN[@]}" "status Public=264,160,312,179"
-  click_at "$window" 576 64  # the About tile
-  about=$(wait_window About) || { give_up "$scheme: no About dialog"; return; }
+  click_at "$window" "$frame" 576 64  # the About tile
+  about=$(wait_window About) || { give_up "$pid" "$scheme: no About dialog"; return; }
   shows_contrast "$about" "$captures/contrast-$scheme-about.xwd" "${ABOUT[@]}" "${ABOUT_AREAS[@]}"
   close_window "$about"
   close_window "$window"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "$scheme: exit code $EXIT_CODE"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "$scheme: exit code $code"
 }
 
 wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1

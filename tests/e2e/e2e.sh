@@ -54,10 +54,10 @@ check_memory_figures() {
 }
 
 typical_start() {
-  local folder window
+  local folder window pid code
   folder=$(new_app_folder)
   write_data_ini "$folder" 51001000
-  start_program "$folder"
+  start_program pid "$folder"
   if ! window=$(wait_window "Quenlar Pro"); then
     fail "typical start: no window captioned Quenlar Pro"
     return
@@ -69,38 +69,38 @@ typical_start() {
   check_memory_figures "$folder"
   [[ ! -e "$folder/Debug.ini" && ! -e "$folder/Version.ini" ]] || fail "typical start created a settings file"
   close_window "$window"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "typical start: closing the window gave exit code $EXIT_CODE"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "typical start: closing the window gave exit code $code"
 }
 
 unlisted_identifier() {
-  local folder box
+  local folder box pid code
   folder=$(new_app_folder)
   write_data_ini "$folder" 51001005
-  start_program "$folder"
+  start_program pid "$folder"
   if ! box=$(wait_window "Error"); then
     fail "unlisted identifier: no error box"
     return
   fi
   answer_box "$box"
-  wait_exit "$PROGRAM_PID" 30
-  [[ $EXIT_CODE == 0 ]] || fail "unlisted identifier: the program did not end by itself with exit code 0 (got $EXIT_CODE)"
+  wait_exit code "$pid" 30
+  [[ $code == 0 ]] || fail "unlisted identifier: the program did not end by itself with exit code 0 (got $code)"
   diff <(expected_start "" yes "$folder") <(normalised_log "$folder") || fail "unlisted identifier: run log"
 }
 
 edition_cycle() {
-  local folder window names=() start
+  local folder window names=() start pid code
   folder=$(new_app_folder)
   printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$folder/Debug.ini"
   for start in 1 2 3 4 5 6; do
     : >"$folder/record.log"
-    start_program "$folder"
+    start_program pid "$folder"
     wait_log "$folder" FormShow || { fail "cycle start $start: no FormShow"; return; }
     names+=("$(log_messages "$folder" | sed -n 's/^Software Name: //p')")
     window=$(wait_window "${names[-1]}") || { fail "cycle start $start: no window ${names[-1]}"; return; }
     close_window "$window"
-    wait_exit "$PROGRAM_PID"
-    [[ $EXIT_CODE == 0 ]] || fail "cycle start $start: exit code $EXIT_CODE"
+    wait_exit code "$pid"
+    [[ $code == 0 ]] || fail "cycle start $start: exit code $code"
   done
   local expected="Quenlar Pro|Quenlar|Orlith|Mivora|Tesselin|Tesselin"
   [[ "$(IFS='|'; echo "${names[*]}")" == "$expected" ]] || fail "edition cycle ran as: ${names[*]}"
@@ -108,25 +108,25 @@ edition_cycle() {
 }
 
 browser_and_website_tiles() {
-  local folder window opened
+  local folder window opened frame pid code
   folder=$(new_app_folder)
   mkdir "$folder/bin"
   printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$folder" >"$folder/bin/xdg-open"
   chmod +x "$folder/bin/xdg-open"
-  PATH="$folder/bin:$PATH" start_program "$folder"
+  PATH="$folder/bin:$PATH" start_program pid "$folder"
   window=$(wait_window "Vantrel") || { fail "tiles: no window"; return; }
   wait_log "$folder" FormShow
-  window_frame "$window" 641 529 >/dev/null || fail "tiles: the window is no 641x529 client area in its frame"
-  click_at "$window" 190 60   # the browser tile
+  frame=$(window_frame "$window" 641 529) || fail "tiles: the window is no 641x529 client area in its frame"
+  click_at "$window" "$frame" 190 60   # the browser tile
   wait_lines "$folder/opened.txt" 1
-  click_at "$window" 440 60   # the Website tile
+  click_at "$window" "$frame" 440 60   # the Website tile
   wait_lines "$folder/opened.txt" 2
   opened=$(cat "$folder/opened.txt" 2>/dev/null)
   [[ "$opened" == $'https://duckduckgo.com/\nhttps://www.example.com/order.html?scr=FormReg' ]] ||
     fail "tiles opened: [$opened]"
   close_window "$window"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "tiles: exit code $EXIT_CODE"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "tiles: exit code $code"
 }
 
 # wait_lines FILE N: waits until FILE has N lines.

@@ -11,25 +11,24 @@ wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 
 checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -name '*.held' -print0 | sort -z | xargs -0 -r sha256sum); }
 
-# Waits for the main window, answering every error box on the way with Return.
-# Sets MAIN_WINDOW and BOXES (the number of boxes answered).
+# reach_main_window CAPTION [SECONDS]: waits for the main window, answering every error box on the
+# way with Return; prints "WINDOW BOXES", its id and the number of boxes answered.
 reach_main_window() {
-  local caption=$1 seconds=${2:-120} box
+  local caption=$1 seconds=${2:-120} box window boxes=0
   local deadline
   deadline=$(session_deadline "$seconds")
-  MAIN_WINDOW="" BOXES=0
   while ((SECONDS < deadline)); do
     box=$(timeout 10 xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
     if [[ -n $box ]]; then
       answer_box "$box" || return 1
-      BOXES=$((BOXES + 1))
+      boxes=$((boxes + 1))
       continue
     fi
-    MAIN_WINDOW=$(timeout 10 xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
-    [[ -n $MAIN_WINDOW ]] && return 0
+    window=$(timeout 10 xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n 1)
+    [[ -n $window ]] && { echo "$window $boxes"; return 0; }
     sleep 0.1
   done
-  evidence "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($BOXES box(es) answered)"
+  evidence "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($boxes box(es) answered)"
   return 1
 }
 
@@ -42,14 +41,15 @@ shown_messages() {
 # run_case NAME CAPTION MESSAGES [user]: MESSAGES is a regular expression each shown message must
 # match, one per line, in order; "" for none.
 run_case() {
-  local name=$1 caption=$2 messages=$3 run_as=${4:-root} folder=$FOLDER before shown
+  local name=$1 caption=$2 messages=$3 run_as=${4:-root} folder=$FOLDER before shown pid reached code
   before=$(checksums "$folder")
-  start_program "$folder" "$run_as"
-  if ! reach_main_window "$caption"; then
+  start_program pid "$folder" "$run_as"
+  if ! reached=$(reach_main_window "$caption"); then
     fail "$name: no main window captioned \"$caption\""
-    kill "$PROGRAM_PID" 2>/dev/null
+    stop_program "$pid"
     return
   fi
+  local window=${reached% *} boxes=${reached#* }
   shown=$(shown_messages "$folder/wine.out")
   local patterns=() texts=() i
   [[ -n $messages ]] && mapfile -t patterns <<<"$messages"
@@ -61,46 +61,51 @@ run_case() {
       grep -qE -- "${patterns[$i]}" <<<"${texts[$i]}" || fail "$name: message \"${texts[$i]}\" does not match /${patterns[$i]}/"
     done
   fi
-  ((BOXES == ${#texts[@]})) || fail "$name: $BOXES box(es) dismissed for ${#texts[@]} message(s)"
+  ((boxes == ${#texts[@]})) || fail "$name: $boxes box(es) dismissed for ${#texts[@]} message(s)"
   [[ -n $shown ]] && echo "  $name: $shown"
   [[ $(checksums "$folder") == "$before" ]] || [[ ${KEEP_CHANGES:-} == yes ]] || fail "$name: a file it did not have to write changed"
-  close_window "$MAIN_WINDOW"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "$name: exit code $EXIT_CODE"
+  close_window "$window"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "$name: exit code $code"
 }
 
-fresh() { FOLDER=$(new_app_folder); chmod 755 "$FOLDER"; }
+# fresh: prints a fresh application folder that the test user may enter. Each case below works in
+# one, FOLDER, which run_case reads.
+fresh() {
+  local folder
+  folder=$(new_app_folder) && chmod 755 "$folder" && echo "$folder"
+}
 
 hostile() { scenario "$1" run_case "$@"; }
 
-garbage() { python3 -c "import random,sys; random.seed($2); sys.stdout.buffer.write(bytes(random.randrange(256) for _ in range($3)))" >"$1"; }
+garbage() { python3 "$(dirname "$0")/random_bytes.py" "$2" "$3" >"$1"; }
 
 hostile_cases() {
-  fresh; printf '\xEF\xBB\xBF[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
+  FOLDER=$(fresh); printf '\xEF\xBB\xBF[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
   hostile "byte-order mark hides the first header" Vantrel ""
 
-  fresh; printf '\xEF\xBB\xBF\r\n[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
+  FOLDER=$(fresh); printf '\xEF\xBB\xBF\r\n[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
   printf '\xEF\xBB\xBF[Software]\r\nVersion=9\r\n' >"$FOLDER/Version.ini"
   hostile "byte-order mark before an empty first line" Quenlar ""
 
-  fresh; printf '[Software]\r\nId=xaqqaqqz\0\r\nId=xaqqaqqa\r\n' >"$FOLDER/Data.ini"
+  FOLDER=$(fresh); printf '[Software]\r\nId=xaqqaqqz\0\r\nId=xaqqaqqa\r\n' >"$FOLDER/Data.ini"
   printf '[Control]\r\nStartDebug=\0001\r\n' >"$FOLDER/Debug.ini"
   hostile "NUL bytes end the text" Orlith ""
 
-  fresh; printf '[Software]\rId=xaqqaqqw42\r' >"$FOLDER/Data.ini"
+  FOLDER=$(fresh); printf '[Software]\rId=xaqqaqqw42\r' >"$FOLDER/Data.ini"
   hostile "lone CR line ends" Mivora ""
 
-  fresh; { printf '[Software]\r\nId=xaqqaqqs'; head -c 10000000 /dev/zero | tr '\0' '7'; } >"$FOLDER/Data.ini"
+  FOLDER=$(fresh); { printf '[Software]\r\nId=xaqqaqqs'; head -c 10000000 /dev/zero | tr '\0' '7'; } >"$FOLDER/Data.ini"
   { printf '[Software]\r\nVersion='; head -c 10000000 /dev/zero | tr '\0' 'v'; } >"$FOLDER/Version.ini"
   hostile "10 MB single lines" Tesselin ""
 
-  fresh; garbage "$FOLDER/Data.ini" 1 65536; garbage "$FOLDER/Version.ini" 2 4096; garbage "$FOLDER/Debug.ini" 3 4096
+  FOLDER=$(fresh); garbage "$FOLDER/Data.ini" 1 65536; garbage "$FOLDER/Version.ini" 2 4096; garbage "$FOLDER/Debug.ini" 3 4096
   hostile "binary garbage" Vantrel ""
 
-  fresh; mkdir "$FOLDER/Data.ini" "$FOLDER/Version.ini" "$FOLDER/Debug.ini"
+  FOLDER=$(fresh); mkdir "$FOLDER/Data.ini" "$FOLDER/Version.ini" "$FOLDER/Debug.ini"
   hostile "folders where the settings files should be" Vantrel ""
 
-  fresh; mkdir "$FOLDER/record.log"; write_data_ini "$FOLDER" 51001002
+  FOLDER=$(fresh); mkdir "$FOLDER/record.log"; write_data_ini "$FOLDER" 51001002
   hostile "a folder where the log should be" Orlith "^Cannot (open|create) file \".*record\\.log\"\\. .+"
 
   # A settings file and the log, each held open by another program that shares nothing: the start
@@ -108,7 +113,7 @@ hostile_cases() {
   local held_case held caption holder
   for held_case in Data.ini:Vantrel record.log:Quenlar; do
     held=${held_case%%:*} caption=${held_case#*:}
-    fresh; write_data_ini "$FOLDER" 51001001; printf 'earlier\r\n' >"$FOLDER/record.log"
+    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001001; printf 'earlier\r\n' >"$FOLDER/record.log"
     "$WINE" "$HOLD" "$FOLDER/$held" 60 >/dev/null 2>&1 &
     holder=$!
     for _ in $(seq 300); do [[ -e $FOLDER/$held.held ]] && break; sleep 0.1; done
@@ -121,7 +126,7 @@ hostile_cases() {
   # spells it (Z: and the Unix path): the cycle saves it and Data.ini, and runs as the edition it
   # wrote; only the log, one character longer, is past the limit and says so once.
   local long
-  long=$(mktemp -d "$SESSION_TMP/long.XXXXXX")
+  long=$(session_folder long)
   long+=/$(printf 'p%.0s' $(seq $((259 - 2 - 10 - ${#long} - 1))))
   mkdir "$long"; cp "$EXE" "$long/PrivacySwitch.exe"; chmod 755 "$long"; FOLDER=$long
   [[ ${#FOLDER} -eq 247 ]] || fail "the long folder has ${#FOLDER} characters, not 247"
@@ -132,19 +137,19 @@ hostile_cases() {
   [[ ! -e "$FOLDER/Data.in~" && ! -e "$FOLDER/Debug.in~" ]] || fail "259 characters: a temporary file was left"
 
   if session_test_user; then
-    fresh; write_data_ini "$FOLDER" 51001003
+    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001003
     printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$FOLDER/Debug.ini"
     chmod 644 "$FOLDER"/*.ini; chmod 444 "$FOLDER/Data.ini"; chown "$TEST_USER" "$FOLDER" "$FOLDER/Debug.ini"
     KEEP_CHANGES=yes hostile "read-only Data.ini during the edition cycle" Mivora \
       "^Cannot create file \".*Data\\.ini\"\\. .+" user
     grep -q $'SoftIdFrom=51001001\r' "$FOLDER/Debug.ini" || fail "the cycle did not advance Debug.ini before Data.ini"
 
-    fresh; write_data_ini "$FOLDER" 51001004; printf '[Software]\r\nVersion=3.1\r\n' >"$FOLDER/Version.ini"
+    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001004; printf '[Software]\r\nVersion=3.1\r\n' >"$FOLDER/Version.ini"
     chmod 444 "$FOLDER"/*.ini; chmod 555 "$FOLDER"
     hostile "read-only application folder" Tesselin "^Cannot create file \".*record\\.log\"\\. .+" user
     [[ ! -e $FOLDER/record.log ]] || fail "a log appeared in the read-only folder"
 
-    fresh; write_data_ini "$FOLDER" 51001000; printf 'earlier\r\n' >"$FOLDER/record.log"
+    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001000; printf 'earlier\r\n' >"$FOLDER/record.log"
     chmod 444 "$FOLDER/record.log" "$FOLDER/Data.ini"
     hostile "read-only log" "Quenlar Pro" "^Cannot open file \".*record\\.log\"\\. .+" user
     [[ $(cat "$FOLDER/record.log") == $'earlier\r' ]] || fail "the read-only log changed"

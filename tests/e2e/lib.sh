@@ -18,7 +18,7 @@ scenario() {
 # A fresh application folder holding a copy of the executable, removed when the script exits.
 new_app_folder() {
   local folder
-  folder=$(mktemp -d "$SESSION_TMP/app.XXXXXX")
+  folder=$(session_folder app) || return 1
   cp "$EXE" "$folder/PrivacySwitch.exe"
   echo "$folder"
 }

@@ -26,10 +26,10 @@ scheme_colours() {
 SCHEME_SAVED=
 
 scheme_save() {
-  SCHEME_SAVED=$SESSION_TMP/colours-before.reg
+  SCHEME_SAVED=$(session_folder colours)/colours-before.reg || return 1
   "$WINE" reg export 'HKCU\Control Panel\Colors' "$(windows_path "$SCHEME_SAVED")" /y >/dev/null 2>&1 ||
     { echo "schemes: cannot export the prefix's colours" >&2; return 1; }
-  session_at_exit scheme_restore
+  session_on_exit "colour scheme" scheme_restore
 }
 
 scheme_restore() {
@@ -39,8 +39,9 @@ scheme_restore() {
 
 # One import for all of a scheme's values: each reg call starts a Wine process.
 scheme_set() {
-  local entries file=$SESSION_TMP/scheme.reg name colour
+  local entries file name colour
   entries=$(scheme_colours "$1") || { echo "schemes: no scheme $1" >&2; return 1; }
+  file=$(session_folder scheme)/scheme.reg || return 1
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\r\n'
     while IFS='=' read -r name colour; do printf '"%s"="%s"\r\n' "$name" "$colour"; done <<<"$entries"

@@ -11,18 +11,18 @@ unset LC_ALL
 
 # start_in_folder NAME ANSI_SPELLING: a start in a folder NAME inside a fresh folder.
 start_in_folder() {
-  local name=$1 ansi=$2 base folder window path_line
-  base=$(mktemp -d "$SESSION_TMP/unicode.XXXXXX")
+  local name=$1 ansi=$2 base folder window path_line pid code
+  base=$(session_folder unicode) || return
   folder="$base/$name"
   mkdir "$folder"
   cp "$EXE" "$folder/PrivacySwitch.exe"
   write_data_ini "$folder" 51001003
   printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001002\r\n' >"$folder/Debug.ini"
-  start_program "$folder"
+  start_program pid "$folder"
   if ! window=$(wait_window "Orlith"); then
     fail "$name: no window captioned Orlith (the edition the cycle wrote)"
     [[ -n "$(timeout 10 xdotool search --name '^Error$' 2>/dev/null)" ]] && fail "$name: an error box is shown"
-    kill "$PROGRAM_PID" 2>/dev/null
+    stop_program "$pid"
     return
   fi
   wait_log "$folder" FormShow || fail "$name: FormShow not logged beside the executable"
@@ -33,8 +33,8 @@ start_in_folder() {
   [[ "$path_line" == "Software Path: Z:${base//\//\\}\\${ansi}\\PrivacySwitch.exe" ]] ||
     fail "$name: path line [$path_line]"
   close_window "$window"
-  wait_exit "$PROGRAM_PID"
-  [[ $EXIT_CODE == 0 ]] || fail "$name: exit code $EXIT_CODE"
+  wait_exit code "$pid"
+  [[ $code == 0 ]] || fail "$name: exit code $code"
 }
 
 wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1

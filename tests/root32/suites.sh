@@ -18,6 +18,9 @@ source scripts/wine-session.sh
 start=$SECONDS
 wine_session /usr/lib/wine/wine "$PWD/build/win32/wineprefix" || exit 1
 session_test_user || exit 1
+# Every entry joins this session, the test user's server with it.
+WINE_SESSION=$(session_handover) || exit 1
+export WINE_SESSION
 echo "root32: Wine session in $((SECONDS - start)) s ($(nproc) cores)"
 selection=("${@:3}")
 ((${#selection[@]})) || selection=(-LE host)

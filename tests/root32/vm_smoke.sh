@@ -12,22 +12,22 @@ export SESSION_TIME_SCALE=5
 source scripts/wine-session.sh
 
 start=$SECONDS
+declare pid code  # the program's, filled by start_program and wait_exit
 wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
 echo "vm-smoke: Wine session in $((SECONDS - start)) s"
-folder=$SESSION_TMP/look
-mkdir "$folder"
+folder=$(session_folder look) || exit 1
 cp build/win32/PrivacySwitch.exe "$folder/"
-start_program "$folder"
+start_program pid "$folder"
 window=$(wait_window Vantrel) || exit 1
 wait_log "$folder" FormShow || exit 1
 capture_window "$window" "$out/main.xwd"
-window_frame "$window" 641 529 >/dev/null || exit 1
-click_at "$window" 576 64
+frame=$(window_frame "$window" 641 529) || exit 1
+click_at "$window" "$frame" 576 64
 about=$(wait_window About) || exit 1
 capture_window "$about" "$out/about.xwd"
 close_window "$about" && close_window "$window" || exit 1
-wait_exit "$PROGRAM_PID"
+wait_exit code "$pid"
 cp "$folder/record.log" "$out/record.log"
 grep -E 'Memory|OS Version' "$folder/record.log" | tr -d '\r'
-[[ $EXIT_CODE == 0 ]] || { echo "vm-smoke: the program ended with exit code $EXIT_CODE"; exit 1; }
+[[ $code == 0 ]] || { echo "vm-smoke: the program ended with exit code $code"; exit 1; }
 echo "vm-smoke: the PE32 showed its window, logged FormShow, opened About and ended with 0"

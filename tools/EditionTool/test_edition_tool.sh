@@ -32,7 +32,7 @@ expected_editions=(
 if ((windows)); then
   source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-session.sh"
   wine_session "${tool[0]}" "$(dirname "$(realpath "$last")")/../wineprefix" || exit 1
-  work=$SESSION_TMP
+  work=$(session_folder edition-tool) || exit 1
 else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The Wine session's own bookkeeping (scripts/wine-session.sh), with a stand-in for Wine's loader
+# and server: each script below sources the session, and the checks read what it left behind.
+#   - The clean-ups run newest first, once each, however the script ends: at its end, by exit,
+#     after a failed wait, on SIGTERM or SIGHUP; a program started and never waited for goes too.
+#   - wait_exit fills the caller's variable with the exit code, or "timeout" and ends the program.
+#   - A session handed over (WINE_SESSION) serves in place of the prefix a script asks for, says so,
+#     starts no server and lets no script restart the one it shares.
+# Usage: wine_session_test.sh
+set -uo pipefail
+# wait_for FILE: up to 20 s for FILE to exist (a process's sign that it got ready).
+wait_for() {
+  for _ in $(seq 200); do [[ -e $1 ]] && return 0; sleep 0.1; done
+  return 1
+}
+session=$(realpath "$(dirname "$0")/../../scripts/wine-session.sh")
+work=$(mktemp -d /tmp/session-test.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# The stand-in loader runs a "program" as a shell script; the stand-in server notes each call.
+mkdir "$work/wine"
+printf '#!/bin/sh\nexec sh "$@"\n' >"$work/wine/wine"
+printf '#!/bin/sh\necho "$*" >>"%s/server.calls"\n' "$work" >"$work/wine/wineserver"
+chmod +x "$work/wine/wine" "$work/wine/wineserver"
+
+# script NAME BODY: a script that sources the session, starts it with a stand-in loader and runs
+# BODY; its clean-ups note their names in NAME.cleaned, and its temporary folder is in NAME.folder.
+# BODY may call wait_for.
+script() {
+  cat >"$work/$1.sh" <<EOF
+source "$session"
+WINE=$work/wine/wine
+session_start
+note() { echo "\$1" >>"$work/$1.cleaned"; }
+$(declare -f wait_for)
+session_on_exit first note first
+session_on_exit second note second
+session_on_exit third note third
+session_folder probe >"$work/$1.folder"
+$2
+EOF
+}
+
+
+# A program that outlives the script unless its clean-up ends it: its pid lands in FOLDER/pid. The
+# expansions are the program's own:
+# shellcheck disable=SC2016
+printf 'echo $$ >"$(dirname "$0")/pid"\nexec sleep 300\n' >"$work/sleeper"
+
+# --- Every end runs every clean-up, newest first --------------------------------------------------
+# NAME|HOW IT ENDS|SIGNAL sent once it is ready ("" for none)|its exit code
+ends=(
+  "end|true||0"
+  "exit|exit 3||3"
+  "failed wait|if ! wait_log \"$work\" Never 1; then exit 1; fi||1"
+  "sigterm|echo \$\$ >\"$work/sigterm.ready\"; while :; do sleep 0.1; done|TERM|143"
+  "sighup|echo \$\$ >\"$work/sighup.ready\"; while :; do sleep 0.1; done|HUP|129"
+)
+for row in "${ends[@]}"; do
+  IFS='|' read -r name how signal expected <<<"$row"
+  # A program of its own that the script never waits for.
+  mkdir "$work/$name.app"
+  cp "$work/sleeper" "$work/$name.app/PrivacySwitch.exe"
+  script "$name" "start_program pid \"$work/$name.app\"
+wait_for \"$work/$name.app/pid\"
+$how"
+  # The script's exit code through a file: the signal ends the script, not the job this shell waits for.
+  (bash "$work/$name.sh" 2>"$work/$name.err"; echo $? >"$work/$name.code") 2>/dev/null &
+  job=$!
+  if [[ -n $signal ]]; then
+    if wait_for "$work/$name.ready"; then
+      kill -"$signal" "$(cat "$work/$name.ready")"
+    else
+      fail "$name: the script did not get ready"
+    fi
+  fi
+  # Bounded: every script here ends by itself, or on the signal, at once.
+  for _ in $(seq 200); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$job" 2>/dev/null && { fail "$name: the script still runs after 20 s"; pkill -KILL -P "$job"; }
+  wait "$job"
+  code=$(cat "$work/$name.code" 2>/dev/null)
+  [[ $code == "$expected" ]] || fail "$name: exit code $code, not $expected"
+  cleaned=$(tr '\n' ' ' <"$work/$name.cleaned" 2>/dev/null)
+  [[ $cleaned == "third second first " ]] || fail "$name: the clean-ups ran as [$cleaned], not [third second first ]"
+  folder=$(cat "$work/$name.folder")
+  [[ -n $folder && ! -e $(dirname "$folder") ]] || fail "$name: the session's folder $(dirname "$folder") is left"
+  program=$(cat "$work/$name.app/pid" 2>/dev/null)
+  if [[ -z $program ]]; then
+    fail "$name: the program did not start"
+  elif kill -0 "$program" 2>/dev/null; then
+    fail "$name: the program $program outlived the script"
+    kill "$program"
+  fi
+done
+
+# --- wait_exit: the exit code, or "timeout" and the program ended ---------------------------------
+mkdir "$work/exits"
+printf 'exit 7\n' >"$work/exits/PrivacySwitch.exe"
+mkdir "$work/hangs"
+cp "$work/sleeper" "$work/hangs/PrivacySwitch.exe"
+script waits "start_program pid \"$work/exits\"
+wait_exit code \"\$pid\" 10
+echo \"exits: \$code\"
+start_program pid \"$work/hangs\"
+wait_for \"$work/hangs/pid\"
+wait_exit code \"\$pid\" 1
+echo \"hangs: \$code\"
+kill -0 \"\$(cat \"$work/hangs/pid\")\" 2>/dev/null && echo 'hangs: still running'"
+outcome=$(bash "$work/waits.sh" 2>/dev/null)
+[[ $outcome == $'exits: 7\nhangs: timeout' ]] || fail "wait_exit gave [$outcome], not [exits: 7, hangs: timeout]"
+
+# --- A session handed over ------------------------------------------------------------------------
+# The display is the one a session would use anyway; its Xvfb, when it starts one, is cleaned up.
+script handed "WINE_SESSION=/outer/wineprefix:/home/user/wineprefix-outer
+wine_session \"$work/wine/wine\" \"$work/inner/wineprefix\" || exit 1
+echo \"prefix: \$WINEPREFIX\"
+echo \"hands over: \$(session_handover)\"
+session_boot_prefix /outer/wineprefix && echo 'restarted the outer server'
+session_serves /home/user/wineprefix-outer && echo 'serves the user prefix'"
+outcome=$(bash "$work/handed.sh" 2>"$work/handed.err")
+expected=$'prefix: /outer/wineprefix\nhands over: /outer/wineprefix:/home/user/wineprefix-outer\nserves the user prefix'
+[[ $outcome == "$expected" ]] || fail "a session handed over gave [$outcome], not [$expected]"
+grep -q "its prefix /outer/wineprefix serves for $work/inner/wineprefix" "$work/handed.err" ||
+  fail "the prefix handed over served unseen: [$(cat "$work/handed.err")]"
+[[ ! -e $work/server.calls ]] || fail "a script that joined a session called the wine server: $(cat "$work/server.calls")"
+[[ ! -e $work/inner ]] || fail "a script that joined a session made its own prefix"
+
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "every clean-up at every end, the waits' results, the hand-over"
