@@ -166,15 +166,16 @@ void Form::Show()
 void Form::ShowModal()
 {
     MakeWindow();  // before the owner is disabled: a window that cannot be made leaves it as it was
-    if (!window_.Get()) return;  // gone with its owner's: there is nothing to wait for
+    // A window gone with its owner's is no dialog: no wait could end by its closing.
+    if (!window_.Get()) return;
     HWND ownerWindow = owner_ ? owner_->Handle() : nullptr;
-    Place();  // here, as the wait's stage tells nothing of where the form last stood
+    Place();  // before the wait's stage hides whether this is its first appearance
     MoveTo(Stage::Modal);
     controls_.FocusFirst();
     if (ownerWindow) EnableWindow(ownerWindow, FALSE);
     Show();
     MSG message;
-    while (stage_ == Stage::Modal) {
+    while (stage_ == Stage::Modal) {  // until Close ends the wait, or the window goes
         const BOOL result = GetMessageA(&message, nullptr, 0, 0);
         if (result <= 0) {
             if (result == 0) PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the main loop
