@@ -7,38 +7,10 @@
 #include <objbase.h>
 
 #include <string>
-#include <utility>
+
+#include "platform/ScopedHandle.h"
 
 namespace platform {
-
-// A handle that the function Free releases: the one shape of every holder of a handle (modules
-// here; GDI objects and windows in the window layer). Move-only; Release lets go of the handle
-// without freeing it.
-template <typename Handle, auto Free>
-class ScopedHandle {
-public:
-    explicit ScopedHandle(Handle handle = nullptr) : handle_(handle) {}
-    ScopedHandle(ScopedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    ScopedHandle& operator=(ScopedHandle&& other) noexcept
-    {
-        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
-        return *this;
-    }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-    ~ScopedHandle() { Reset(); }
-
-    void Reset(Handle handle = nullptr)
-    {
-        if (handle_) Free(handle_);
-        handle_ = handle;
-    }
-    Handle Get() const { return handle_; }
-    Handle Release() { return std::exchange(handle_, nullptr); }
-
-private:
-    Handle handle_;
-};
 
 // A module that FreeLibrary releases. Released, it stays loaded until the process ends.
 using ScopedModule = ScopedHandle<HMODULE, &FreeLibrary>;

@@ -1,8 +1,9 @@
 // The message loop and the application-wide state of the window layer.
 #include "ui/win/Application.h"
 
+#include <utility>
+
 #include "ui/win/ErrorBox.h"
-#include "ui/win/Form.h"
 #include "ui/win/Oleacc.h"
 
 namespace ui {
@@ -25,8 +26,11 @@ void Application::Terminate() { PostQuitMessage(0); }
 
 int Application::Run()
 {
-    if (mainForm_) Guarded([this] { mainForm_->Show(); });
-    if (mainForm_ && !mainForm_->Visible()) return 1;  // no window that could end the run: the error was shown
+    if (showMainForm_) {
+        bool shown = false;
+        Guarded([this, &shown] { shown = showMainForm_(); });
+        if (!shown) return 1;  // no window that could end the run: the error was shown
+    }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -35,15 +39,14 @@ int Application::Run()
     return 0;
 }
 
-void Application::FormCreated(Form& form)
+bool Application::TakeMainRole(std::function<bool()> showMainForm)
 {
-    if (!mainForm_) mainForm_ = &form;
+    if (showMainForm_) return false;
+    showMainForm_ = std::move(showMainForm);
+    return true;
 }
 
-void Application::FormDestroyed(Form& form)
-{
-    if (mainForm_ == &form) mainForm_ = nullptr;
-}
+void Application::GiveUpMainRole() { showMainForm_ = nullptr; }
 
 void Application::ShowError(const std::string& text) const
 {

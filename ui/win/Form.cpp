@@ -65,20 +65,39 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
       scale_{owner ? owner->Dpi() : WindowDpi(nullptr)},
       controls_(application, scale_)
 {
-    application_.FormCreated(*this);
+    mainRole_ = application_.TakeMainRole([this] {
+        Show();
+        return Visible();
+    });
 }
 
 // The screen reader's object is forgotten before the window goes: a WM_GETOBJECT that arrives
 // during the destruction (an in-process event hook may send one) gets no object of this form.
 Form::~Form()
 {
-    application_.FormDestroyed(*this);
-    destroyedByOwner_ = true;  // not closed by the user: no quit request, no new screen-reader object
+    if (mainRole_) application_.GiveUpMainRole();
+    MoveTo(Stage::Going);  // not closed by the user: no quit request, no new screen-reader object
     if (accessible_) {
         accessible_->Disconnect();  // a screen reader may still hold it
         accessible_.Reset();        // forgotten before the window goes: a late WM_GETOBJECT gets none
     }
     window_.Reset();
+}
+
+// The moves that the stage's declaration lists; any other leaves it as it is.
+void Form::MoveTo(Stage next)
+{
+    bool allowed = false;
+    switch (next) {
+    case Stage::Unmade: break;  // a form is unmade only before its window is first asked for
+    case Stage::Unplaced: allowed = stage_ == Stage::Unmade; break;
+    case Stage::Placed: allowed = stage_ == Stage::Unplaced || InModalWait(); break;
+    case Stage::Modal: allowed = stage_ == Stage::Unplaced || stage_ == Stage::Placed; break;
+    case Stage::ModalEnding: allowed = InModalWait(); break;
+    case Stage::WindowGone: allowed = stage_ != Stage::Going; break;
+    case Stage::Going: allowed = true; break;
+    }
+    if (allowed) stage_ = next;
 }
 
 // A form makes its owner's window before its own (to centre on it and be owned by it): the
@@ -96,15 +115,18 @@ HWND Form::Handle()
 // NOLINTNEXTLINE(misc-no-recursion)
 void Form::MakeWindow()
 {
-    if (windowMade_) return;
-    windowMade_ = true;
+    if (stage_ != Stage::Unmade) return;
+    MoveTo(Stage::Unplaced);  // before CreateWindowEx, whose messages may ask for the window again
     RegisterFormClass(application_.Instance(), &Form::WindowProc, windowClass_);
     const SIZE outer = OuterSize(scale_.dpi);
     const POINT origin = CentredPosition(outer);
     CreateWindowExA(exStyle_, windowClass_.c_str(), caption_.c_str(), kStyle, origin.x, origin.y, outer.cx, outer.cy,
                     owner_ ? owner_->Handle() : nullptr, nullptr, application_.Instance(), this);
-    if (!window_.Get())
-        throw std::runtime_error("Cannot create the window. " + platform::DescribeOsError(static_cast<int>(GetLastError())));
+    if (!window_.Get()) {
+        const DWORD error = GetLastError();
+        MoveTo(Stage::WindowGone);
+        throw std::runtime_error("Cannot create the window. " + platform::DescribeOsError(static_cast<int>(error)));
+    }
     const int dpi = WindowDpi(window_.Get());
     if (dpi != scale_.dpi)
         ApplyDpi(dpi);
@@ -144,14 +166,16 @@ void Form::Show()
 void Form::ShowModal()
 {
     MakeWindow();  // before the owner is disabled: a window that cannot be made leaves it as it was
+    // A window gone with its owner's is no dialog: no wait could end by its closing.
+    if (!window_.Get()) return;
     HWND ownerWindow = owner_ ? owner_->Handle() : nullptr;
-    modal_ = true;
-    modalDone_ = false;
+    Place();  // before the wait's stage hides whether this is its first appearance
+    MoveTo(Stage::Modal);
     controls_.FocusFirst();
     if (ownerWindow) EnableWindow(ownerWindow, FALSE);
     Show();
     MSG message;
-    while (!modalDone_) {
+    while (stage_ == Stage::Modal) {  // until Close ends the wait, or the window goes
         const BOOL result = GetMessageA(&message, nullptr, 0, 0);
         if (result <= 0) {
             if (result == 0) PostQuitMessage(static_cast<int>(message.wParam));  // leave it for the main loop
@@ -164,18 +188,18 @@ void Form::ShowModal()
     if (ownerWindow) EnableWindow(ownerWindow, TRUE);
     ShowWindow(window_.Get(), SW_HIDE);
     if (ownerWindow) SetActiveWindow(ownerWindow);
-    modal_ = false;
+    MoveTo(Stage::Placed);
 }
 
 void Form::Close()
 {
-    if (modal_) {
-        modalDone_ = true;
+    if (InModalWait()) {
+        MoveTo(Stage::ModalEnding);
         // A close sent by another program (WM_CLOSE, SC_CLOSE) is dispatched inside GetMessage, which
         // then waits on for a posted message or input: this one wakes the modal wait to see it is
         // done. Should the queue be full, the wait has messages enough to wake for.
         PostMessageA(window_.Get(), WM_NULL, 0, 0);
-    } else if (application_.MainForm() == this) {
+    } else if (mainRole_) {
         window_.Reset();
     } else {
         ShowWindow(window_.Get(), SW_HIDE);
@@ -205,8 +229,9 @@ void Form::Place()
 {
     RECT own;
     if (!window_.Get() || !GetWindowRect(window_.Get(), &own)) return;
-    if (placed_ && OnAnyMonitor(application_.Monitors().Current(), own)) return;
-    placed_ = true;
+    const bool firstAppearance = stage_ == Stage::Unplaced;
+    if (!firstAppearance && OnAnyMonitor(application_.Monitors().Current(), own)) return;
+    if (firstAppearance) MoveTo(Stage::Placed);
     const POINT origin = CentredPosition({own.right - own.left, own.bottom - own.top});
     if (origin.x != own.left || origin.y != own.top)
         SetWindowPos(window_.Get(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -282,6 +307,7 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
         form->controls_.Attach(nullptr, 0);
         form->window_.Release();  // destroyed already
+        form->MoveTo(Stage::WindowGone);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     // The one exception barrier: nothing may unwind through user32's frames. The error is shown as
@@ -323,7 +349,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return lParam && IsScreenDpi(LOWORD(wParam)) && OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
     case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
-        if (!destroyedByOwner_ && application_.MainForm() == this) PostQuitMessage(0);
+        if (mainRole_ && stage_ != Stage::Going) PostQuitMessage(0);
         return 0;
     default: break;
     }
@@ -347,7 +373,7 @@ LRESULT Form::OnGetObject(WPARAM wParam, LPARAM lParam)
     HWND window = window_.Get();
     const LONG object = static_cast<LONG>(static_cast<DWORD>(lParam));
     // A form that is going makes no new object: it could not release it.
-    Oleacc* oleacc = object == OBJID_CLIENT && !destroyedByOwner_ ? application_.Accessibility() : nullptr;
+    Oleacc* oleacc = object == OBJID_CLIENT && stage_ != Stage::Going ? application_.Accessibility() : nullptr;
     if (!oleacc) return DefWindowProcA(window, WM_GETOBJECT, wParam, lParam);
     if (!accessible_) {
         IAccessible* standard = nullptr;

@@ -1,24 +1,6 @@
 // A top-level form: a fixed dialog frame with a close box only, a client area in the system's window
-// colour and the self-painted controls of its ControlHost.
-//
-// How handlers work, for the whole layer: the window procedure binds the Form at WM_NCCREATE and
-// unbinds it at WM_NCDESTROY; every message between goes to one On... function of the Form or, for
-// paint, mouse, keyboard and focus, to its ControlHost's one entry. Clicks reach the control
-// callbacks; the form's own onShow runs each time it changes from hidden to shown, before it is
-// drawn. An exception that escapes a callback is shown in an error box, and the message loop goes on.
-//
-// WM_GETOBJECT answers with an IAccessible (FormAccessible) whose children are the controls of the
-// host's reading order.
-//
-// Every text a form shows (caption, labels, names) is in the ANSI code page (platform::AnsiText): a
-// UTF-8 path must not be passed here.
-//
-// The colours come from the system's scheme at each paint (SystemColours); a change of scheme or of
-// high contrast repaints the form at once.
-//
-// Positions and sizes are given at 96 dpi; the form lays its controls out at its window's dpi and,
-// while the window is per-monitor aware, again when it moves to a screen of another dpi
-// (WM_DPICHANGED). Messages that any other program can send are checked before they are acted on.
+// colour and the self-painted controls of its ControlHost. How the window layer's files share the
+// work is told in README.md beside this file.
 #pragma once
 
 #include <windows.h>
@@ -48,9 +30,13 @@ struct FormSettings {
     platform::AnsiText windowClass = "Form";  // the window class, registered at the first window; the program names its own
 };
 
+// The window procedure binds a Form at WM_NCCREATE and unbinds it at WM_NCDESTROY; every message
+// between goes to one On... function or, for paint, mouse, keyboard and focus, to the ControlHost.
+// Positions and sizes are given at 96 dpi; texts are in the ANSI code page (platform::AnsiText).
 class Form {
 public:
-    // A form is created hidden. owner: the form this one stays above and centres on (none for the main form).
+    // A form is created hidden. owner: the form this one stays above and centres on (none for the
+    // main form). The first form made while no other holds the application's main role takes it.
     Form(Application& application, const FormSettings& settings, Form* owner = nullptr);
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -96,6 +82,20 @@ private:
     void FitClientArea();
     SIZE OuterSize(int dpi) const;
 
+    // Where the form is in its life. Every change goes through MoveTo, which makes only these moves:
+    //   Unmade -> Unplaced              the window is being made, centred where it will first show
+    //   Unplaced -> Placed              it has been placed as it first appeared
+    //   Unplaced, Placed -> Modal       ShowModal's wait has begun
+    //   Modal -> ModalEnding            it was closed during the wait, which ends at its next message
+    //   Modal, ModalEnding -> Placed    the wait is over
+    //   any but Going -> WindowGone     the window could not be made, or the system has destroyed it
+    //   any -> Going                    the form is being destroyed: no quit request, no new object
+    // Any other move leaves the stage as it is: a form that is going stays so whatever its window
+    // does, and a window once gone does not come back.
+    enum class Stage { Unmade, Unplaced, Placed, Modal, ModalEnding, WindowGone, Going };
+    void MoveTo(Stage next);
+    bool InModalWait() const { return stage_ == Stage::Modal || stage_ == Stage::ModalEnding; }
+
     Application& application_;
     Form* owner_;
     platform::AnsiText caption_;
@@ -108,12 +108,9 @@ private:
     Scale scale_;
     ControlHost controls_;
     ScopedWindow window_;  // bound at WM_NCCREATE; let go of at WM_NCDESTROY, when the system has destroyed it
-    bool windowMade_ = false;
     ScopedComPtr<FormAccessible> accessible_;  // made at the first WM_GETOBJECT; disconnected when the form goes
-    bool placed_ = false;
-    bool modal_ = false;
-    bool modalDone_ = false;
-    bool destroyedByOwner_ = false;
+    Stage stage_ = Stage::Unmade;
+    bool mainRole_ = false;  // its closing ends the run
 };
 
 }  // namespace ui

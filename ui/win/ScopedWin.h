@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "platform/ScopedHandle.h"
 #include "platform/SystemLibrary_win.h"
 
 namespace ui {
