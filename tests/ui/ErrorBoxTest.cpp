@@ -84,7 +84,7 @@ TEST_F(ErrorBoxTest, AnErrorEscapingAMessageHandlerGivesOneBoxAndTheWindowGoesOn
     settings.clientHeight = 100;
     ui::Form form(application, settings);
     int clicks = 0;
-    form.Controls().Add(ui::FlatButtonSettings{{10, 10, 110, 40}, "Throw", {}, [&clicks] {
+    form.Controls().Add<ui::FlatButton>({{10, 10, 110, 40}, "Throw", {}, [&clicks] {
                                                    ++clicks;
                                                    throw std::runtime_error("handler failed");
                                                }});
