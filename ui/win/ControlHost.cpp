@@ -63,8 +63,8 @@ LONG ControlHost::ChildIdOf(ControlIndex control) const
 
 ControlIndex ControlHost::ControlOfChild(LONG childId) const
 {
-    return childId >= 1 && static_cast<size_t>(childId) <= reading_.size() ? reading_[static_cast<size_t>(childId) - 1]
-                                                                           : ControlIndex::None;
+    if (childId < 1 || static_cast<size_t>(childId) > reading_.size()) return ControlIndex::None;
+    return reading_[static_cast<size_t>(childId) - 1];
 }
 
 Role ControlHost::RoleOf(ControlIndex control) const
@@ -84,7 +84,7 @@ const RECT& ControlHost::BoundsOf(ControlIndex control) const
 
 // The topmost control under the point; one that is not read (a text painted over a picture, say)
 // lets the one under it answer.
-ControlIndex ControlHost::ReadAt(POINT client) const
+ControlIndex ControlHost::ReadControlAt(POINT client) const
 {
     for (size_t index = controls_.size(); index-- > 0;) {
         const ControlIndex control{index};

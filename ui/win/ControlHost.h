@@ -88,7 +88,7 @@ public:
     const platform::AnsiText& NameOf(ControlIndex control) const;
     const RECT& BoundsOf(ControlIndex control) const;
     // The control of the reading order that a click at the point reaches; None for none.
-    ControlIndex ReadAt(POINT client) const;
+    ControlIndex ReadControlAt(POINT client) const;
     ControlIndex Focused() const { return focused_; }  // None when none has the focus
     void Focus(ControlIndex control);                  // push buttons of the reading order only
     void FocusFirst();                                 // the first push button

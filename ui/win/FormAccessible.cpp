@@ -323,7 +323,7 @@ HRESULT FormAccessible::accHitTest(long x, long y, VARIANT* child)
         RECT client;
         GetClientRect(controls_->Window(), &client);
         if (!PtInRect(&client, point)) return standard_->accHitTest(x, y, child);
-        SetLong(child, controls_->ChildIdOf(controls_->ReadAt(point)));
+        SetLong(child, controls_->ChildIdOf(controls_->ReadControlAt(point)));
         return S_OK;
     });
 }
