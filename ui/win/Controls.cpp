@@ -83,13 +83,6 @@ void Bevel::Paint(HDC dc, const Palette& palette) const
     Fill(dc, {r.left, r.bottom - w, r.right - w, r.bottom}, highlight);  // bottom
 }
 
-// A bevel is not read: it has no name.
-const platform::AnsiText& Bevel::Name() const
-{
-    static const platform::AnsiText none;
-    return none;
-}
-
 Picture::Picture(const Settings& settings)
     : design_(settings.bounds),
       bitmapResource_(settings.bitmapResource),

@@ -58,6 +58,9 @@ concept ControlKind = std::constructible_from<T, const typename T::Settings&> &&
 };
 // clang-format on
 
+// The name of a kind that is not read.
+inline const platform::AnsiText kNoName{};
+
 // A one-pixel outline: top and left edges in the button-shadow colour, bottom and right in the highlight.
 class Bevel {
 public:
@@ -71,7 +74,7 @@ public:
     void Paint(HDC dc, const Palette& palette) const;
     bool FollowPointer(PointerState) { return false; }
     Role AccessibleRole() const { return Role::None; }
-    const platform::AnsiText& Name() const;
+    const platform::AnsiText& Name() const { return kNoName; }
     const ClickHandler* OnClick() const { return nullptr; }
 
 private:
