@@ -23,10 +23,10 @@ void DispatchWaitingMessages()
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
-// Indices that name no control of a form's reading order, as another program may post them: the
-// other controls' (the main window's "Click here" label has a click of its own), those past the
-// last control (no form has 64), and 2^32 and above, which are read controls' indices when cut to
-// 32 bits.
+// Indices that name no control of a form's reading order, as another program may post them: those
+// of the form's other controls (the main window's "Click here" label has a click of its own), those
+// past its last control (no form has 64), and from 2^32 up, which are a read control's index when
+// cut to 32 bits.
 std::vector<WPARAM> ForeignIndices(const ui::ControlHost& controls)
 {
     const auto read = controls.ReadingOrder();
