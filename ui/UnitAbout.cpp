@@ -10,7 +10,7 @@ namespace {
 
 const ui::FontSettings kLineFont{.face = "MS UI Gothic", .characterHeight = 19};
 
-ui::LabelSettings Line(int top) { return {.origin = {48, top}, .font = kLineFont}; }
+ui::Label::Settings Line(int top) { return {.origin = {48, top}, .font = kLineFont}; }
 
 }  // namespace
 
@@ -23,14 +23,14 @@ TFormAbout::TFormAbout(ui::Application& application, TFormMain& owner)
              .escapeCloses = true,
              .windowClass = ui::kFormWindowClass},
             &owner.Form()),
-      lblSoftName_(form_.Controls().Add(Line(32))),
-      lblVerNumber_(form_.Controls().Add(Line(64))),
-      lblWebsite_(form_.Controls().Add(Line(96))),
-      lblEmail_(form_.Controls().Add(Line(128))),
-      sbOK_(form_.Controls().Add(ui::FlatButtonSettings{
-          .bounds = {328, 160, 328 + 81, 160 + 30}, .caption = "OK", .font = form_.WindowFont(), .onClick = [this] {
-              btnOKClick();
-          }}))
+      lblSoftName_(form_.Controls().Add<ui::Label>(Line(32))),
+      lblVerNumber_(form_.Controls().Add<ui::Label>(Line(64))),
+      lblWebsite_(form_.Controls().Add<ui::Label>(Line(96))),
+      lblEmail_(form_.Controls().Add<ui::Label>(Line(128))),
+      sbOK_(form_.Controls().Add<ui::FlatButton>(
+          {.bounds = {328, 160, 328 + 81, 160 + 30}, .caption = "OK", .font = form_.WindowFont(), .onClick = [this] {
+               btnOKClick();
+           }}))
 {
     form_.Controls().SetReadingOrder(lblSoftName_, lblVerNumber_, lblWebsite_, lblEmail_, sbOK_);
 }

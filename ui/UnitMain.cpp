@@ -27,31 +27,32 @@ TFormMain::TFormMain(ui::Application& application)
                           .windowClass = ui::kFormWindowClass})
 {
     const auto onWork = [this] { imgWorkClick(); };
+    const auto onAbout = [this] { imgAboutClick(); };
+    const auto onWebsite = [this] { imgWebsiteClick(); };
+    const auto onIE = [this] { imgIEClick(); };
     ui::ControlHost& controls = form_.Controls();
-    controls.Add(ui::BevelSettings{.bounds = Area(0, 0, 129, 129)});
-    controls.Add(ui::BevelSettings{.bounds = Area(128, 0, 129, 129)});
-    controls.Add(ui::BevelSettings{.bounds = Area(256, 0, 129, 129)});  // the empty frame
-    controls.Add(ui::BevelSettings{.bounds = Area(384, 0, 129, 129)});
-    controls.Add(ui::BevelSettings{.bounds = Area(512, 0, 129, 129)});
-    controls.Add(ui::PictureSettings{.bounds = Area(40, 152, 577, 345), .bitmapResource = IDB_BANNER});
-    imgWork_ = controls.Add(ui::PictureSettings{
-        .bounds = Area(0, 0, 129, 129), .bitmapResource = IDB_WORK, .transparent = true, .name = "Switch", .onClick = onWork});
-    imgAbout_ = controls.Add(ui::PictureSettings{
-        .bounds = Area(512, 0, 128, 128), .bitmapResource = IDB_ABOUT, .name = "About", .onClick = [this] { imgAboutClick(); }});
-    imgWebsite_ = controls.Add(ui::PictureSettings{
-        .bounds = Area(384, 0, 128, 128), .bitmapResource = IDB_WEBSITE, .name = "Website", .onClick = [this] {
-            imgWebsiteClick();
-        }});
-    imgIE_ = controls.Add(ui::PictureSettings{
-        .bounds = Area(128, 0, 128, 128), .bitmapResource = IDB_BROWSER, .name = "Browser", .onClick = [this] { imgIEClick(); }});
-    lblYouIp_ = controls.Add(ui::LabelSettings{.origin = {216, 168}, .text = "You IP : ", .font = form_.WindowFont()});
-    lblIp_ = controls.Add(ui::LabelSettings{.origin = {264, 160}, .font = kBoldLarge});
-    controls.Add(ui::LabelSettings{.origin = {24, 72},
-                                   .text = "Click here",
-                                   .font = kBoldLarge,
-                                   .color = RGB(255, 255, 255),
-                                   .transparent = true,
-                                   .onClick = onWork});
+    controls.Add<ui::Bevel>({.bounds = Area(0, 0, 129, 129)});
+    controls.Add<ui::Bevel>({.bounds = Area(128, 0, 129, 129)});
+    controls.Add<ui::Bevel>({.bounds = Area(256, 0, 129, 129)});  // the empty frame
+    controls.Add<ui::Bevel>({.bounds = Area(384, 0, 129, 129)});
+    controls.Add<ui::Bevel>({.bounds = Area(512, 0, 129, 129)});
+    controls.Add<ui::Picture>({.bounds = Area(40, 152, 577, 345), .bitmapResource = IDB_BANNER});
+    imgWork_ = controls.Add<ui::Picture>(
+        {.bounds = Area(0, 0, 129, 129), .bitmapResource = IDB_WORK, .transparent = true, .name = "Switch", .onClick = onWork});
+    imgAbout_ = controls.Add<ui::Picture>(
+        {.bounds = Area(512, 0, 128, 128), .bitmapResource = IDB_ABOUT, .name = "About", .onClick = onAbout});
+    imgWebsite_ = controls.Add<ui::Picture>(
+        {.bounds = Area(384, 0, 128, 128), .bitmapResource = IDB_WEBSITE, .name = "Website", .onClick = onWebsite});
+    imgIE_ = controls.Add<ui::Picture>(
+        {.bounds = Area(128, 0, 128, 128), .bitmapResource = IDB_BROWSER, .name = "Browser", .onClick = onIE});
+    lblYouIp_ = controls.Add<ui::Label>({.origin = {216, 168}, .text = "You IP : ", .font = form_.WindowFont()});
+    lblIp_ = controls.Add<ui::Label>({.origin = {264, 160}, .font = kBoldLarge});
+    controls.Add<ui::Label>({.origin = {24, 72},
+                             .text = "Click here",
+                             .font = kBoldLarge,
+                             .color = RGB(255, 255, 255),
+                             .transparent = true,
+                             .onClick = onWork});
     controls.SetReadingOrder(imgWork_, imgIE_, imgWebsite_, imgAbout_, lblYouIp_, lblIp_);
     form_.onShow = [this] { FormShow(); };
     FormCreate();

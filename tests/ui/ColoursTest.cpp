@@ -235,7 +235,7 @@ TEST_F(SchemeTest, FocusRectangleShowsOnEveryBackground)
         {"black on mid grey", kBlackOnGrey, false, RGB(0, 0, 0), RGB(128, 128, 128)},  // inverted, it would vanish
     };
     formMain->Form().Show();
-    formMain->Form().Controls().Focus(3);  // the About tile
+    formMain->Form().Controls().Focus(formMain->Form().Controls().ReadingOrder()[3]);  // the About tile
     for (const Case& c : cases) {
         SetScheme(c.colours);
         application.Colours().OverrideHighContrast(c.highContrast);
@@ -298,7 +298,7 @@ TEST_F(SchemeTest, HighContrastFocusOutlineFollowsTheFocusBorderSetting)
     };
     const Case cases[] = {{1, 1}, {3, 2}, {2, 4}};
     formMain->Form().Show();
-    formMain->Form().Controls().Focus(3);  // the About tile
+    formMain->Form().Controls().Focus(formMain->Form().Controls().ReadingOrder()[3]);  // the About tile
     for (const Case& c : cases) {
         ASSERT_TRUE(FocusBorderSetting::Set(c.width, c.height));
         constexpr int kCorner = 6;  // the focus rectangle's top-left corner, kCorner x kCorner pixels

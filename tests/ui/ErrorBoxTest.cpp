@@ -84,10 +84,10 @@ TEST_F(ErrorBoxTest, AnErrorEscapingAMessageHandlerGivesOneBoxAndTheWindowGoesOn
     settings.clientHeight = 100;
     ui::Form form(application, settings);
     int clicks = 0;
-    form.Controls().Add(ui::FlatButtonSettings{{10, 10, 110, 40}, "Throw", {}, [&clicks] {
-                                                   ++clicks;
-                                                   throw std::runtime_error("handler failed");
-                                               }});
+    form.Controls().Add<ui::FlatButton>({{10, 10, 110, 40}, "Throw", {}, [&clicks] {
+                                             ++clicks;
+                                             throw std::runtime_error("handler failed");
+                                         }});
     const LPARAM inside = MAKELPARAM(20, 20);
     for (int click = 0; click < 2; ++click) {
         SendMessageW(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, inside);

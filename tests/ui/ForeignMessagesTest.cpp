@@ -4,6 +4,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,21 @@ void DispatchWaitingMessages()
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
 }
 
-// Positions in reading order that no form has, as another program may post them: 2^32 and above
-// are read as small numbers when cut to 32 bits.
-std::vector<WPARAM> ForeignIndices(int readingCount)
+// Indices that name no control of a form's reading order, as another program may post them: those
+// of the form's other controls (the main window's "Click here" label has a click of its own), those
+// past its last control (no form has 64), and from 2^32 up, which are a read control's index when
+// cut to 32 bits.
+std::vector<WPARAM> ForeignIndices(const ui::ControlHost& controls)
 {
-    std::vector<WPARAM> indices{static_cast<WPARAM>(readingCount), 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    const auto read = controls.ReadingOrder();
+    const auto isRead = [&](WPARAM index) { return std::ranges::find(read, ui::ControlIndex{index}) != read.end(); };
+    std::vector<WPARAM> indices{0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    for (WPARAM index = 0; index < 64; ++index)
+        if (!isRead(index)) indices.push_back(index);
     if (sizeof(WPARAM) > 4) {
         const auto high = static_cast<WPARAM>(1) << (sizeof(WPARAM) > 4 ? 32 : 0);
-        indices.insert(indices.begin(), {high, high + 4, ~static_cast<WPARAM>(0)});
+        for (const ui::ControlIndex control : read) indices.push_back(high + static_cast<WPARAM>(control));
+        indices.push_back(~static_cast<WPARAM>(0));
     }
     return indices;
 }
@@ -100,12 +108,12 @@ TEST_F(ForeignMessagesTest, PrintIntoWhatIsNoDeviceContextOfOursDoesNothing)
     EXPECT_EQ(PrintedPixels(MainWindow(), blank)[0], GetSysColor(COLOR_WINDOW)) << "a device context of its own is painted";
 }
 
-TEST_F(ForeignMessagesTest, PostedClicksAtPositionsOfNoControlClickNothing)
+TEST_F(ForeignMessagesTest, PostedClicksNamingNoControlOfTheReadingOrderClickNothing)
 {
     formMain->Form().Show();
     const ui::ControlHost& main = formMain->Form().Controls();
     for (const UINT message : {UINT(WM_APP + 1), main.ClickMessage()}) {
-        for (const WPARAM index : ForeignIndices(main.ReadingCount())) {
+        for (const WPARAM index : ForeignIndices(main)) {
             PostMessageA(MainWindow(), message, index, 0);
             DispatchWaitingMessages();
             EXPECT_EQ(Status(), "Hide (work)") << "message " << message << ", index " << index;
@@ -115,7 +123,7 @@ TEST_F(ForeignMessagesTest, PostedClicksAtPositionsOfNoControlClickNothing)
     WhileModal([&] {
         const ui::ControlHost& about = formAbout->Form().Controls();
         for (const UINT message : {UINT(WM_APP + 1), about.ClickMessage()}) {
-            for (const WPARAM index : ForeignIndices(about.ReadingCount())) {
+            for (const WPARAM index : ForeignIndices(about)) {
                 PostMessageA(AboutWindow(), message, index, 0);
                 DispatchWaitingMessages();
                 stillOpen = stillOpen && IsWindowVisible(AboutWindow());

@@ -345,8 +345,8 @@ TEST_F(AboutDialogTest, EmptyValueLeavesItsLineBlankAndTheOthersInPlace)
 
 TEST_F(MainWindowTest, ThrowingClickHandlerGivesOneBoxAndTheLoopGoesOn)
 {
-    formMain->Form().Controls().Add(ui::LabelSettings{
-        .origin = {300, 500}, .text = "Throw", .font = {}, .onClick = [] { throw std::runtime_error("The handler failed."); }});
+    formMain->Form().Controls().Add<ui::Label>(
+        {.origin = {300, 500}, .text = "Throw", .font = {}, .onClick = [] { throw std::runtime_error("The handler failed."); }});
     std::vector<std::string> boxTexts;
     WhileModal([&] {
         for (HWND box : MessageBoxes()) {
@@ -398,8 +398,8 @@ TEST_F(AboutButtonTest, LostCaptureLeavesTheButtonRaisedAndTheReleaseIsNoClick)
     // A form of its own with one flat button, so its painting can be read on a memory DC.
     ui::Form form(application, {.caption = "Button", .clientWidth = 120, .clientHeight = 60, .font = {}});
     int clicks = 0;
-    const ui::ControlId<ui::FlatButton> button = form.Controls().Add(
-        ui::FlatButtonSettings{.bounds = {10, 10, 91, 40}, .caption = "OK", .font = {}, .onClick = [&] { ++clicks; }});
+    const ui::ControlId<ui::FlatButton> button = form.Controls().Add<ui::FlatButton>(
+        {.bounds = {10, 10, 91, 40}, .caption = "OK", .font = {}, .onClick = [&] { ++clicks; }});
     form.Show();
     const auto edgeColour = [&] {
         Canvas canvas(120, 60, RGB(255, 255, 255));

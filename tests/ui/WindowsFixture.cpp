@@ -89,8 +89,8 @@ void WindowsFixture::ShiftTab(HWND window)
 
 std::string WindowsFixture::Focused(const ui::Form& form)
 {
-    const int position = form.Controls().FocusedPosition();
-    return position < 0 ? "" : form.Controls().NameAt(position).Bytes();
+    const ui::ControlIndex focused = form.Controls().Focused();
+    return focused == ui::ControlIndex::None ? "" : form.Controls().NameOf(focused).Bytes();
 }
 
 std::vector<COLORREF> WindowsFixture::PrintedPixels(HWND window, const RECT& area)

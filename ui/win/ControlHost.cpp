@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <type_traits>
 #include <utility>
 
 #include "platform/FileError.h"
@@ -22,128 +21,118 @@ POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
-// What a kind offers beside ControlKind, with what stands for it in a kind that lacks it.
-template <typename Kind>
-Role RoleOfKind(const Kind& control)
-{
-    if constexpr (Readable<Kind>)
-        return control.AccessibleRole();
-    else
-        return Role::None;
-}
-
-template <typename Kind>
-const ClickHandler* ClickOfKind(const Kind& control)
-{
-    if constexpr (Clickable<Kind>)
-        return control.OnClick() ? &control.OnClick() : nullptr;
-    else
-        return nullptr;
-}
-
 }  // namespace
 
 ControlHost::ControlHost(Application& application, const Scale& scale) : application_(application), scale_(scale) {}
 
-void ControlHost::AddedLast()
+ControlIndex ControlHost::AddedLast()
 {
-    positionOf_.push_back(-1);
-    std::visit([this](auto& control) { control.Layout(application_.Instance(), scale_); }, controls_.back());
-    Invalidate(BoundsOf(controls_.size() - 1));
+    const ControlIndex added{controls_.size() - 1};
+    std::visit([this](auto& control) { control.Layout(application_.Instance(), scale_); }, At(added));
+    Invalidate(BoundsOf(added));
+    return added;
 }
 
-void ControlHost::SetReadingOrder(std::vector<size_t> controls)
+void ControlHost::SetReadingOrder(std::vector<ControlIndex> controls)
 {
-    for (const size_t control : order_) positionOf_[control] = -1;
-    order_ = std::move(controls);
-    for (size_t position = 0; position < order_.size(); ++position) positionOf_.at(order_[position]) = static_cast<int>(position);
-    focused_ = -1;
+    for (const ControlIndex control : controls) At(control);  // throws for an index that names no control
+    reading_ = std::move(controls);
+    focused_ = ControlIndex::None;
     MoveFocus(1);
 }
 
 void ControlHost::SetText(ControlId<Label> label, const platform::AnsiText& text)
 {
-    Invalidate(std::get<Label>(controls_.at(label.index)).SetText(text));
-    Notify(EVENT_OBJECT_NAMECHANGE, positionOf_[label.index]);
+    Invalidate(std::get<Label>(At(label.index)).SetText(text));
+    Notify(EVENT_OBJECT_NAMECHANGE, label.index);
 }
 
 void ControlHost::SetName(ControlId<Picture> picture, const platform::AnsiText& name)
 {
-    std::get<Picture>(controls_.at(picture.index)).SetName(name);
-    Notify(EVENT_OBJECT_NAMECHANGE, positionOf_[picture.index]);
+    std::get<Picture>(At(picture.index)).SetName(name);
+    Notify(EVENT_OBJECT_NAMECHANGE, picture.index);
 }
 
-const RECT& ControlHost::BoundsOf(size_t control) const
+bool ControlHost::IsRead(ControlIndex control) const { return std::ranges::find(reading_, control) != reading_.end(); }
+
+LONG ControlHost::ChildIdOf(ControlIndex control) const
 {
-    return std::visit([](const auto& c) -> const RECT& { return c.Bounds(); }, controls_[control]);
+    const auto read = std::ranges::find(reading_, control);
+    return read == reading_.end() ? CHILDID_SELF : static_cast<LONG>(read - reading_.begin()) + 1;
 }
 
-Role ControlHost::RoleOf(size_t control) const
+ControlIndex ControlHost::ControlOfChild(LONG childId) const
 {
-    return std::visit([](const auto& c) { return RoleOfKind(c); }, controls_[control]);
+    if (childId < 1 || static_cast<size_t>(childId) > reading_.size()) return ControlIndex::None;
+    return reading_[static_cast<size_t>(childId) - 1];
 }
 
-Role ControlHost::RoleAt(int position) const { return RoleOf(order_.at(static_cast<size_t>(position))); }
-
-// Only Readable kinds enter the reading order.
-const platform::AnsiText& ControlHost::NameAt(int position) const
+Role ControlHost::RoleOf(ControlIndex control) const
 {
-    return std::visit(
-        [](const auto& c) -> const platform::AnsiText& {
-            if constexpr (Readable<std::remove_cvref_t<decltype(c)>>) {
-                return c.Name();
-            } else {
-                static const platform::AnsiText none;
-                return none;
-            }
-        },
-        controls_[order_.at(static_cast<size_t>(position))]);
+    return std::visit([](const auto& c) { return c.AccessibleRole(); }, At(control));
 }
 
-const RECT& ControlHost::BoundsAt(int position) const { return BoundsOf(order_.at(static_cast<size_t>(position))); }
+const platform::AnsiText& ControlHost::NameOf(ControlIndex control) const
+{
+    return std::visit([](const auto& c) -> const platform::AnsiText& { return c.Name(); }, At(control));
+}
+
+const RECT& ControlHost::BoundsOf(ControlIndex control) const
+{
+    return std::visit([](const auto& c) -> const RECT& { return c.Bounds(); }, At(control));
+}
 
 // The topmost control under the point; one that is not read (a text painted over a picture, say)
 // lets the one under it answer.
-int ControlHost::PositionAt(POINT client) const
+ControlIndex ControlHost::ReadControlAt(POINT client) const
 {
-    for (size_t control = controls_.size(); control-- > 0;)
-        if (PtInRect(&BoundsOf(control), client) && positionOf_[control] >= 0) return positionOf_[control];
-    return -1;
+    for (size_t index = controls_.size(); index-- > 0;) {
+        const ControlIndex control{index};
+        if (PtInRect(&BoundsOf(control), client) && IsRead(control)) return control;
+    }
+    return ControlIndex::None;
 }
 
-size_t ControlHost::ControlAt(POINT point) const
+ControlIndex ControlHost::ControlAt(POINT point) const
 {
-    for (size_t control = controls_.size(); control-- > 0;)
+    for (size_t index = controls_.size(); index-- > 0;) {
+        const ControlIndex control{index};
         if (PtInRect(&BoundsOf(control), point)) return control;
-    return kNone;
+    }
+    return ControlIndex::None;
 }
 
-void ControlHost::Focus(int position)
+void ControlHost::Focus(ControlIndex control)
 {
-    if (position < 0 || position >= ReadingCount() || RoleAt(position) != Role::PushButton) return;
-    SetFocusTo(position);
+    if (IsRead(control) && RoleOf(control) == Role::PushButton) SetFocusTo(control);
 }
 
 void ControlHost::FocusFirst()
 {
-    SetFocusTo(-1);
+    SetFocusTo(ControlIndex::None);
     MoveFocus(1);
 }
 
-void ControlHost::ClickLater(int position) const
+void ControlHost::ClickLater(ControlIndex control) const
 {
-    if (window_ && position >= 0 && clickMessage_) PostMessageA(window_, clickMessage_, static_cast<WPARAM>(position), 0);
+    if (window_ && control != ControlIndex::None && clickMessage_)
+        PostMessageA(window_, clickMessage_, static_cast<WPARAM>(control), 0);
 }
 
-void ControlHost::Click(int position) { ClickControl(order_.at(static_cast<size_t>(position))); }
+// Any program can post the click message with any number: only a control of the reading order,
+// which a screen reader can name, is clicked.
+void ControlHost::ClickPosted(WPARAM control)
+{
+    const ControlIndex posted{control};
+    if (IsRead(posted)) Click(posted);
+}
 
 // A push button that acts takes the focus, however it was worked: so the focus is back on the
 // button that opened a dialog when the dialog closes.
-void ControlHost::ClickControl(size_t control)
+void ControlHost::Click(ControlIndex control)
 {
-    const int position = positionOf_[control];
-    if (position >= 0 && RoleOf(control) == Role::PushButton) SetFocusTo(position);
-    const ClickHandler* handler = std::visit([](const auto& c) { return ClickOfKind(c); }, controls_[control]);
+    if (IsRead(control) && RoleOf(control) == Role::PushButton) SetFocusTo(control);
+    const ClickHandler* handler = std::visit([](const auto& c) { return c.OnClick(); }, At(control));
     if (handler) application_.Guarded(ClickHandler(*handler));  // a copy: the handler may change the controls
 }
 
@@ -164,7 +153,7 @@ bool ControlHost::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_LBUTTONDBLCLK: OnLeftButtonDoubleClick(); return true;
     case WM_LBUTTONUP: OnLeftButtonUp(PointOf(lParam)); return true;
     case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return true;
-    case WM_MOUSELEAVE: SetHot(kNone); return true;
+    case WM_MOUSELEAVE: SetHot(ControlIndex::None); return true;
     case WM_CAPTURECHANGED: OnCaptureLost(); return true;
     case WM_KEYDOWN: return OnKeyDown(wParam, lParam);
     case WM_KEYUP: return OnKeyUp(wParam);
@@ -247,7 +236,7 @@ void ControlHost::OnLeftButtonDown(POINT point)
 // The second press of a double click makes no click of its own, so the double click acts once.
 void ControlHost::OnLeftButtonDoubleClick()
 {
-    SetPressed(kNone);
+    SetPressed(ControlIndex::None);
     SetCapture(window_);
 }
 
@@ -255,14 +244,14 @@ void ControlHost::OnLeftButtonDoubleClick()
 // bounds clicks it, also where another control lies over it there.
 void ControlHost::OnLeftButtonUp(POINT point)
 {
-    const size_t target = pressed_;
-    SetPressed(kNone);
+    const ControlIndex target = pressed_;
+    SetPressed(ControlIndex::None);
     if (GetCapture() == window_) ReleaseCapture();
-    if (target != kNone && PtInRect(&BoundsOf(target), point)) ClickControl(target);
+    if (target != ControlIndex::None && PtInRect(&BoundsOf(target), point)) Click(target);
 }
 
 // Another window took the mouse: the press is over, and a pressed button is drawn raised again.
-void ControlHost::OnCaptureLost() { SetPressed(kNone); }
+void ControlHost::OnCaptureLost() { SetPressed(ControlIndex::None); }
 
 void ControlHost::OnMouseMove(POINT point)
 {
@@ -271,14 +260,14 @@ void ControlHost::OnMouseMove(POINT point)
     TrackMouseEvent(&track);
 }
 
-void ControlHost::SetHot(size_t control)
+void ControlHost::SetHot(ControlIndex control)
 {
     if (control == hot_) return;
     ShowPointer(std::exchange(hot_, control));
     ShowPointer(hot_);
 }
 
-void ControlHost::SetPressed(size_t control)
+void ControlHost::SetPressed(ControlIndex control)
 {
     if (control == pressed_) return;
     ShowPointer(std::exchange(pressed_, control));
@@ -286,16 +275,15 @@ void ControlHost::SetPressed(size_t control)
 }
 
 // Tells a control whose look follows the pointer how the pointer now stands to it.
-void ControlHost::ShowPointer(size_t control)
+void ControlHost::ShowPointer(ControlIndex control)
 {
-    if (control == kNone) return;
+    if (control == ControlIndex::None) return;
     const PointerState pointer{.hot = control == hot_, .pressed = control == pressed_};
     std::visit(
         [&](auto& c) {
-            if constexpr (FollowsPointer<std::remove_cvref_t<decltype(c)>>)
-                if (c.FollowPointer(pointer)) Invalidate(c.Bounds());
+            if (c.FollowPointer(pointer)) Invalidate(c.Bounds());
         },
-        controls_[control]);
+        At(control));
 }
 
 // Space acts on its release, as a push button does, and Enter at once; a key held down acts once.
@@ -315,7 +303,7 @@ bool ControlHost::OnKeyDown(WPARAM key, LPARAM flags)
         return true;
     case VK_RETURN:
         ShowKeyboardCues();
-        if (!repeated && focused_ >= 0) Click(focused_);
+        if (!repeated && focused_ != ControlIndex::None) Click(focused_);
         return true;
     default: return false;
     }
@@ -324,15 +312,15 @@ bool ControlHost::OnKeyDown(WPARAM key, LPARAM flags)
 bool ControlHost::OnKeyUp(WPARAM key)
 {
     if (key != VK_SPACE) return false;
-    const int pressed = std::exchange(spacePressed_, -1);
-    if (pressed >= 0 && pressed == focused_) Click(pressed);
+    const ControlIndex pressed = std::exchange(spacePressed_, ControlIndex::None);
+    if (pressed != ControlIndex::None && pressed == focused_) Click(pressed);
     return true;
 }
 
 void ControlHost::OnFocusChanged()
 {
-    spacePressed_ = -1;
-    if (focused_ < 0) return;
+    spacePressed_ = ControlIndex::None;
+    if (focused_ == ControlIndex::None) return;
     Invalidate(FocusRect(focused_));
     if (GetFocus() == window_) Notify(EVENT_OBJECT_FOCUS, focused_);
 }
@@ -348,48 +336,53 @@ void ControlHost::OnUpdateUiState(WORD action, WORD flags)
 {
     if (!(flags & UISF_HIDEFOCUS) || (action != UIS_SET && action != UIS_CLEAR)) return;
     hideFocus_ = action == UIS_SET;
-    if (focused_ >= 0) Invalidate(FocusRect(focused_));
+    if (focused_ != ControlIndex::None) Invalidate(FocusRect(focused_));
 }
 
 void ControlHost::ShowKeyboardCues() { SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0); }
 
-bool ControlHost::FocusCueShown() const { return focused_ >= 0 && window_ && GetFocus() == window_ && !hideFocus_; }
+bool ControlHost::FocusCueShown() const
+{
+    return focused_ != ControlIndex::None && window_ && GetFocus() == window_ && !hideFocus_;
+}
 
 // The next push button in reading order, round the end; step -1 goes back.
 void ControlHost::MoveFocus(int step)
 {
-    const int count = ReadingCount();
-    const int start = focused_ >= 0 ? focused_ : (step > 0 ? count - 1 : 0);
-    for (int n = 1; n <= count; ++n) {
-        const int position = ((start + step * n) % count + count) % count;
-        if (RoleAt(position) == Role::PushButton) {
-            SetFocusTo(position);
+    const auto count = std::ssize(reading_);
+    const auto focused = std::ranges::find(reading_, focused_);
+    const auto start = focused != reading_.end() ? focused - reading_.begin() : (step > 0 ? count - 1 : 0);
+    for (ptrdiff_t n = 1; n <= count; ++n) {
+        const ControlIndex control = reading_[static_cast<size_t>(((start + step * n) % count + count) % count)];
+        if (RoleOf(control) == Role::PushButton) {
+            SetFocusTo(control);
             return;
         }
     }
 }
 
-void ControlHost::SetFocusTo(int position)
+void ControlHost::SetFocusTo(ControlIndex control)
 {
-    if (position == focused_) return;
-    if (focused_ >= 0) Invalidate(FocusRect(focused_));
-    spacePressed_ = -1;
-    focused_ = position;
-    if (focused_ < 0) return;
+    if (control == focused_) return;
+    if (focused_ != ControlIndex::None) Invalidate(FocusRect(focused_));
+    spacePressed_ = ControlIndex::None;
+    focused_ = control;
+    if (focused_ == ControlIndex::None) return;
     Invalidate(FocusRect(focused_));
     if (window_ && GetFocus() == window_) Notify(EVENT_OBJECT_FOCUS, focused_);
 }
 
-RECT ControlHost::FocusRect(int position) const
+RECT ControlHost::FocusRect(ControlIndex control) const
 {
-    RECT area = BoundsAt(position);
+    RECT area = BoundsOf(control);
     InflateRect(&area, -scale_(3), -scale_(3));
     return area;
 }
 
-void ControlHost::Notify(DWORD event, int position) const
+// Screen readers hear of a change to a control they read, named by its child id.
+void ControlHost::Notify(DWORD event, ControlIndex control) const
 {
-    if (window_ && position >= 0) NotifyWinEvent(event, window_, OBJID_CLIENT, position + 1);
+    if (window_ && IsRead(control)) NotifyWinEvent(event, window_, OBJID_CLIENT, ChildIdOf(control));
 }
 
 void ControlHost::Invalidate(const RECT& area) const

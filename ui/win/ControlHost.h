@@ -10,7 +10,8 @@
 // order: Tab and Shift+Tab move the focus round its push buttons, Space (on its release) and Enter
 // act as a click on the focused one.
 //
-// A control is referred to by its ControlId, handed out by Add. The controls are read through Get;
+// The host names every control by its ControlIndex, its place in painting order; a form holds the
+// ControlId that Add hands out, the same index with its kind. The controls are read through Get;
 // what changes them (a label's text, a picture's name) goes through the host, which repaints and
 // tells screen readers.
 #pragma once
@@ -19,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -30,11 +32,15 @@ namespace ui {
 
 class Application;
 
-// A control's place in its host's painting order. A host only adds controls, so it never changes;
-// the kind in the type makes SetText take labels only.
+// A control's place in its host's painting order, back to front, from 0. A host only adds
+// controls, so a control keeps its index for the host's life. None names no control.
+enum class ControlIndex : size_t { None = SIZE_MAX };
+
+// A control as the form that added it knows it: its index, and its kind, so that SetText takes
+// labels only.
 template <ControlKind Kind>
 struct ControlId {
-    size_t index = SIZE_MAX;
+    ControlIndex index = ControlIndex::None;
 };
 
 class ControlHost {
@@ -46,13 +52,17 @@ public:
     ~ControlHost() = default;
 
     // Adds a control over those added before and lays it out.
-    template <typename Settings>
-    ControlId<typename Settings::Kind> Add(const Settings& settings);
+    template <ControlKind Kind>
+    ControlId<Kind> Add(const typename Kind::Settings& settings)
+    {
+        controls_.emplace_back(std::in_place_type<Kind>, settings);
+        return {AddedLast()};
+    }
 
     template <ControlKind Kind>
     const Kind& Get(ControlId<Kind> control) const
     {
-        return std::get<Kind>(controls_.at(control.index));
+        return std::get<Kind>(At(control.index));
     }
 
     // Each change is repainted and announced to screen readers (EVENT_OBJECT_NAMECHANGE).
@@ -61,26 +71,32 @@ public:
 
     // The controls the keyboard and screen readers see, in order; the first push button among them
     // takes the focus.
-    template <Readable... Kinds>
+    template <ControlKind... Kinds>
     void SetReadingOrder(ControlId<Kinds>... controls)
     {
-        SetReadingOrder(std::vector<size_t>{controls.index...});
+        SetReadingOrder(std::vector<ControlIndex>{controls.index...});
     }
+    std::span<const ControlIndex> ReadingOrder() const { return reading_; }
 
-    // The reading order by position, 0 first (a screen reader's child id is the position + 1).
-    int ReadingCount() const { return static_cast<int>(order_.size()); }
-    Role RoleAt(int position) const;
-    const platform::AnsiText& NameAt(int position) const;
-    const RECT& BoundsAt(int position) const;
-    // The control a click at the point reaches, if it is read; -1 for none.
-    int PositionAt(POINT client) const;
-    int FocusedPosition() const { return focused_; }  // -1 when none has the focus
-    void Focus(int position);                         // push buttons only
-    void FocusFirst();                                // the first push button
-    // A click on the control at position, run after the current message, so that a screen reader's
-    // call returns at once: ClickMessage reaches the window procedure, which calls Click.
-    void ClickLater(int position) const;
-    void Click(int position);
+    // A screen reader knows a control of the reading order by its child id, its position there + 1;
+    // CHILDID_SELF (0) is the client area itself. ChildIdOf gives CHILDID_SELF for a control that is
+    // not read; ControlOfChild gives None for an id that no control has.
+    LONG ChildIdOf(ControlIndex control) const;
+    ControlIndex ControlOfChild(LONG childId) const;
+
+    Role RoleOf(ControlIndex control) const;
+    const platform::AnsiText& NameOf(ControlIndex control) const;
+    const RECT& BoundsOf(ControlIndex control) const;
+    // The control of the reading order that a click at the point reaches; None for none.
+    ControlIndex ReadControlAt(POINT client) const;
+    ControlIndex Focused() const { return focused_; }  // None when none has the focus
+    void Focus(ControlIndex control);                  // push buttons of the reading order only
+    void FocusFirst();                                 // the first push button
+    // A click on the control, run after the current message, so that a screen reader's call returns
+    // at once: ClickMessage, with the control's index, reaches the window procedure, which hands it
+    // to ClickPosted.
+    void ClickLater(ControlIndex control) const;
+    void ClickPosted(WPARAM control);
 
     // The focus rectangle is drawn: a control has the focus, the window has the keyboard's, and
     // the window's UI state shows keyboard cues.
@@ -108,14 +124,13 @@ public:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 private:
-    static constexpr size_t kNone = SIZE_MAX;
-
-    void AddedLast();
-    void SetReadingOrder(std::vector<size_t> controls);
-    const RECT& BoundsOf(size_t control) const;
-    Role RoleOf(size_t control) const;
-    size_t ControlAt(POINT point) const;
-    void ClickControl(size_t control);
+    ControlIndex AddedLast();
+    void SetReadingOrder(std::vector<ControlIndex> controls);
+    AnyControl& At(ControlIndex control) { return controls_.at(static_cast<size_t>(control)); }
+    const AnyControl& At(ControlIndex control) const { return controls_.at(static_cast<size_t>(control)); }
+    bool IsRead(ControlIndex control) const;
+    ControlIndex ControlAt(POINT point) const;
+    void Click(ControlIndex control);
 
     void OnPaint();
     void OnPrintClient(HDC dc);
@@ -130,37 +145,27 @@ private:
     void OnFocusChanged();
     void OnUpdateUiState(WORD action, WORD flags);
 
-    void SetHot(size_t control);
-    void SetPressed(size_t control);
-    void ShowPointer(size_t control);
+    void SetHot(ControlIndex control);
+    void SetPressed(ControlIndex control);
+    void ShowPointer(ControlIndex control);
     void MoveFocus(int step);
-    void SetFocusTo(int position);
+    void SetFocusTo(ControlIndex control);
     void ShowKeyboardCues();
-    RECT FocusRect(int position) const;
+    RECT FocusRect(ControlIndex control) const;
     void Invalidate(const RECT& area) const;
-    void Notify(DWORD event, int position) const;
+    void Notify(DWORD event, ControlIndex control) const;
 
     Application& application_;
     Scale scale_;
     HWND window_ = nullptr;
     UINT clickMessage_ = 0;
-    std::vector<AnyControl> controls_;  // painting order, back to front; a ControlId indexes it
-    std::vector<size_t> order_;         // reading order: indices into controls_
-    std::vector<int> positionOf_;       // each control's position in order_, -1 when it is not read
-    int focused_ = -1;                  // position in order_
-    int spacePressed_ = -1;             // the position Space went down on; its release clicks it
-    size_t hot_ = kNone;                // the control under the pointer
-    size_t pressed_ = kNone;            // the control the left button went down on
-    bool hideFocus_ = true;             // UISF_HIDEFOCUS of the window's UI state
+    std::vector<AnyControl> controls_;                // painting order, back to front: a ControlIndex indexes it
+    std::vector<ControlIndex> reading_;               // reading order
+    ControlIndex hot_ = ControlIndex::None;           // under the pointer
+    ControlIndex pressed_ = ControlIndex::None;       // the left button went down on it
+    ControlIndex focused_ = ControlIndex::None;       // a push button of the reading order
+    ControlIndex spacePressed_ = ControlIndex::None;  // focused when Space went down; its release clicks it
+    bool hideFocus_ = true;                           // UISF_HIDEFOCUS of the window's UI state
 };
-
-template <typename Settings>
-ControlId<typename Settings::Kind> ControlHost::Add(const Settings& settings)
-{
-    using Kind = typename Settings::Kind;
-    controls_.emplace_back(std::in_place_type<Kind>, settings);
-    AddedLast();
-    return {controls_.size() - 1};
-}
 
 }  // namespace ui

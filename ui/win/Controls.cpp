@@ -83,7 +83,7 @@ void Bevel::Paint(HDC dc, const Palette& palette) const
     Fill(dc, {r.left, r.bottom - w, r.right - w, r.bottom}, highlight);  // bottom
 }
 
-Picture::Picture(const PictureSettings& settings)
+Picture::Picture(const Settings& settings)
     : design_(settings.bounds),
       bitmapResource_(settings.bitmapResource),
       transparent_(settings.transparent),
@@ -174,7 +174,7 @@ void Picture::Paint(HDC dc, const Palette&) const
     SetBkColor(dc, background);
 }
 
-Label::Label(const LabelSettings& settings)
+Label::Label(const Settings& settings)
     : designOrigin_(settings.origin),
       text_(settings.text),
       fontSettings_(settings.font),
@@ -226,7 +226,7 @@ void Label::Paint(HDC dc, const Palette& palette) const
                 nullptr);
 }
 
-FlatButton::FlatButton(const FlatButtonSettings& settings)
+FlatButton::FlatButton(const Settings& settings)
     : design_(settings.bounds), caption_(settings.caption), fontSettings_(settings.font), onClick_(settings.onClick)
 {
 }

@@ -4,10 +4,8 @@
 // 96 dpi); Layout turns them into device pixels at the form's dpi, so a control is laid out again
 // when the dpi changes. Paint takes the colours of the system's scheme as they are at that paint.
 //
-// The kinds share no base class. What every kind offers is the concept ControlKind; what only some
-// offer (a click, a role and name, a look that follows the pointer) is a concept of its own, which
-// the host asks for with `if constexpr`: a kind without a click carries no stub for one. The kinds
-// are listed once, in AnyControl.
+// The kinds share no base class; each has the same face (ControlKind), which the host calls through
+// std::visit, and each is made from its own Settings. The kinds are listed once, in AnyControl.
 #pragma once
 
 #include <windows.h>
@@ -26,8 +24,6 @@
 
 namespace ui {
 
-class ControlHost;
-
 using ClickHandler = std::function<void()>;
 
 // What a control is to a screen reader and to the keyboard: a push button takes the focus and acts
@@ -44,54 +40,42 @@ struct PointerState {
 
 // clang-format 14 mistakes a requires expression's braces for a function's: these keep their layout.
 // clang-format off
-// What every kind of control offers its host: it is laid out at a scale, covers its bounds and
-// paints itself there in the scheme's colours.
+// The face of every kind: made from its Settings, it is laid out at a scale, covers its bounds and
+// paints itself there in the scheme's colours. FollowPointer is told how the pointer stands to it
+// and says whether its look changed (a repaint). A screen reader sees its role and name (Role::None:
+// it is not read); OnClick is its handler, null where a click does nothing.
 template <typename T>
-concept ControlKind = requires(T& control, const T& laidOut, HINSTANCE instance, const Scale& scale, HDC dc,
-                               const Palette& palette) {
+concept ControlKind = std::constructible_from<T, const typename T::Settings&> &&
+    requires(T& control, const T& laidOut, HINSTANCE instance, const Scale& scale, HDC dc, const Palette& palette,
+             PointerState pointer) {
     control.Layout(instance, scale);
     { laidOut.Bounds() } -> std::same_as<const RECT&>;
     laidOut.Paint(dc, palette);
-};
-
-// A kind that may run a handler when clicked; an empty handler makes no click.
-template <typename T>
-concept Clickable = ControlKind<T> && requires(const T& control) {
-    { control.OnClick() } -> std::same_as<const ClickHandler&>;
-};
-
-// A kind the keyboard and screen readers can be shown: its role and its name.
-template <typename T>
-concept Readable = ControlKind<T> && requires(const T& control) {
-    { control.AccessibleRole() } -> std::same_as<Role>;
-    { control.Name() } -> std::same_as<const platform::AnsiText&>;
-};
-
-// A kind whose look follows the pointer. It keeps that state itself; FollowPointer says whether its
-// look changed, and so whether it needs a repaint.
-template <typename T>
-concept FollowsPointer = ControlKind<T> && requires(T& control, PointerState state) {
-    { control.FollowPointer(state) } -> std::same_as<bool>;
+    { control.FollowPointer(pointer) } -> std::same_as<bool>;
+    { laidOut.AccessibleRole() } -> std::same_as<Role>;
+    { laidOut.Name() } -> std::same_as<const platform::AnsiText&>;
+    { laidOut.OnClick() } -> std::same_as<const ClickHandler*>;
 };
 // clang-format on
 
-// Each kind comes as its settings and its class; the settings name the kind they make (Kind), so
-// that one ControlHost::Add serves them all.
-
-class Bevel;
+// The name of a kind that is not read.
+inline const platform::AnsiText kNoName{};
 
 // A one-pixel outline: top and left edges in the button-shadow colour, bottom and right in the highlight.
-struct BevelSettings {
-    using Kind = Bevel;
-    RECT bounds{};
-};
-
 class Bevel {
 public:
-    explicit Bevel(const BevelSettings& settings) : design_(settings.bounds) {}
+    struct Settings {
+        RECT bounds{};
+    };
+
+    explicit Bevel(const Settings& settings) : design_(settings.bounds) {}
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
     void Paint(HDC dc, const Palette& palette) const;
+    bool FollowPointer(PointerState) { return false; }
+    Role AccessibleRole() const { return Role::None; }
+    const platform::AnsiText& Name() const { return kNoName; }
+    const ClickHandler* OnClick() const { return nullptr; }
 
 private:
     RECT design_;
@@ -99,26 +83,24 @@ private:
     int lineWidth_ = 1;
 };
 
-class Picture;
-
-struct PictureSettings {
-    using Kind = Picture;
-    RECT bounds{};
-    int bitmapResource = 0;     // the 1x art; drawn at the top-left corner of bounds, at the form's scale
-    bool transparent = false;   // leaves every pixel of the bottom-left pixel's colour unpainted
-    platform::AnsiText name{};  // with onClick: a push button of this name for the keyboard and screen readers
-    ClickHandler onClick{};
-};
-
 class Picture {
 public:
-    explicit Picture(const PictureSettings& settings);
+    struct Settings {
+        RECT bounds{};
+        int bitmapResource = 0;     // the 1x art; drawn at the top-left corner of bounds, at the form's scale
+        bool transparent = false;   // leaves every pixel of the bottom-left pixel's colour unpainted
+        platform::AnsiText name{};  // with onClick: a push button of this name for the keyboard and screen readers
+        ClickHandler onClick{};
+    };
+
+    explicit Picture(const Settings& settings);
     void Layout(HINSTANCE instance, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
     void Paint(HDC dc, const Palette& palette) const;
-    const ClickHandler& OnClick() const { return onClick_; }
+    bool FollowPointer(PointerState) { return false; }
     Role AccessibleRole() const { return onClick_ && !name_.empty() ? Role::PushButton : Role::None; }
     const platform::AnsiText& Name() const { return name_; }
+    const ClickHandler* OnClick() const { return onClick_ ? &onClick_ : nullptr; }
 
 private:
     friend class ControlHost;  // a new name goes through the host, which tells screen readers
@@ -137,27 +119,26 @@ private:
     ClickHandler onClick_;
 };
 
-class Label;
-
-struct LabelSettings {
-    using Kind = Label;
-    POINT origin{};  // left and top; the label grows to the right with its text
-    platform::AnsiText text{};
-    FontSettings font{};
-    COLORREF color = CLR_INVALID;  // CLR_INVALID: the system's window-text colour
-    bool transparent = false;      // false: paints the window's colour behind its text
-    ClickHandler onClick{};
-};
-
+// One line of text, read by screen readers as a text; its name is its text.
 class Label {
 public:
-    explicit Label(const LabelSettings& settings);
+    struct Settings {
+        POINT origin{};  // left and top; the label grows to the right with its text
+        platform::AnsiText text{};
+        FontSettings font{};
+        COLORREF color = CLR_INVALID;  // CLR_INVALID: the system's window-text colour
+        bool transparent = false;      // false: paints the window's colour behind its text
+        ClickHandler onClick{};
+    };
+
+    explicit Label(const Settings& settings);
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
     void Paint(HDC dc, const Palette& palette) const;
-    const ClickHandler& OnClick() const { return onClick_; }
+    bool FollowPointer(PointerState) { return false; }
     Role AccessibleRole() const { return Role::Text; }
     const platform::AnsiText& Name() const { return text_; }
+    const ClickHandler* OnClick() const { return onClick_ ? &onClick_ : nullptr; }
     const platform::AnsiText& Text() const { return text_; }
 
 private:
@@ -177,27 +158,25 @@ private:
     ClickHandler onClick_;
 };
 
-class FlatButton;
-
 // Flat: no frame until the pointer is over it, except in high contrast, where it is always framed.
-struct FlatButtonSettings {
-    using Kind = FlatButton;
-    RECT bounds{};
-    platform::AnsiText caption{};
-    FontSettings font{};
-    ClickHandler onClick{};
-};
-
+// A push button named by its caption.
 class FlatButton {
 public:
-    explicit FlatButton(const FlatButtonSettings& settings);
+    struct Settings {
+        RECT bounds{};
+        platform::AnsiText caption{};
+        FontSettings font{};
+        ClickHandler onClick{};
+    };
+
+    explicit FlatButton(const Settings& settings);
     void Layout(HINSTANCE, const Scale& scale);
     const RECT& Bounds() const { return bounds_; }
     void Paint(HDC dc, const Palette& palette) const;
-    const ClickHandler& OnClick() const { return onClick_; }
+    bool FollowPointer(PointerState pointer);
     Role AccessibleRole() const { return Role::PushButton; }
     const platform::AnsiText& Name() const { return caption_; }
-    bool FollowPointer(PointerState pointer);
+    const ClickHandler* OnClick() const { return onClick_ ? &onClick_ : nullptr; }
 
 private:
     RECT design_;
@@ -212,11 +191,5 @@ private:
 
 // The kinds, listed once: a host holds each control as one of them.
 using AnyControl = std::variant<Bevel, Picture, Label, FlatButton>;
-
-template <typename Variant>
-inline constexpr bool kEveryAlternativeIsAControlKind = false;
-template <typename... Kinds>
-inline constexpr bool kEveryAlternativeIsAControlKind<std::variant<Kinds...>> = (ControlKind<Kinds> && ...);
-static_assert(kEveryAlternativeIsAControlKind<AnyControl>);
 
 }  // namespace ui

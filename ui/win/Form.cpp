@@ -358,12 +358,11 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// A click that ClickLater posted: only a control of the reading order, and only while the window
-// takes input (a screen reader may press a button of a form that a modal dialog has disabled).
-void Form::OnClickControl(WPARAM position)
+// A click that ClickLater posted, only while the window takes input (a screen reader may press a
+// button of a form that a modal dialog has disabled).
+void Form::OnClickControl(WPARAM control)
 {
-    if (position < static_cast<WPARAM>(controls_.ReadingCount()) && IsWindowEnabled(window_.Get()))
-        controls_.Click(static_cast<int>(position));
+    if (IsWindowEnabled(window_.Get())) controls_.ClickPosted(control);
 }
 
 // Answers a screen reader's WM_GETOBJECT for the client area with this form's object; oleacc is

@@ -69,7 +69,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnClickControl(WPARAM position);
+    void OnClickControl(WPARAM control);
     LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
     void OnDpiChanged(int dpi, const RECT& suggested);
     bool OnGetDpiScaledSize(int dpi, SIZE& size) const;

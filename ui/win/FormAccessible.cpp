@@ -21,6 +21,8 @@ void SetLong(VARIANT* variant, LONG value)
 
 void SetEmpty(VARIANT* variant) { variant->vt = VT_EMPTY; }
 
+bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
 }  // namespace
 
 FormAccessible::FormAccessible(ControlHost& controls, IAccessible* standard, SysAllocStringLenFunction sysAllocStringLen)
@@ -68,11 +70,9 @@ HRESULT FormAccessible::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL;
 HRESULT FormAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 HRESULT FormAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
 
-int FormAccessible::PositionOf(const VARIANT& child) const
+ControlIndex FormAccessible::ControlOf(const VARIANT& child) const
 {
-    if (child.vt != VT_I4) return kNoSuchChild;
-    if (child.lVal == CHILDID_SELF) return kSelf;
-    return child.lVal >= 1 && child.lVal <= controls_->ReadingCount() ? static_cast<int>(child.lVal) - 1 : kNoSuchChild;
+    return child.vt == VT_I4 ? controls_->ControlOfChild(child.lVal) : ControlIndex::None;
 }
 
 // The program's texts are in the ANSI code page.
@@ -106,7 +106,7 @@ HRESULT FormAccessible::get_accChildCount(long* count)
 {
     return Answer([&]() -> HRESULT {
         if (!count) return E_POINTER;
-        *count = controls_->ReadingCount();
+        *count = static_cast<long>(controls_->ReadingOrder().size());
         return S_OK;
     });
 }
@@ -116,8 +116,7 @@ HRESULT FormAccessible::get_accChild(VARIANT child, IDispatch** dispatch)
     return Answer([&]() -> HRESULT {
         if (!dispatch) return E_POINTER;
         *dispatch = nullptr;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
+        if (!IsSelf(child) && ControlOf(child) == ControlIndex::None) return E_INVALIDARG;
         return S_FALSE;  // the controls are simple children: the parent answers for them
     });
 }
@@ -127,10 +126,10 @@ HRESULT FormAccessible::get_accName(VARIANT child, BSTR* name)
     return Answer([&]() -> HRESULT {
         if (!name) return E_POINTER;
         *name = nullptr;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->get_accName(child, name);
-        *name = Text(controls_->NameAt(position));
+        if (IsSelf(child)) return standard_->get_accName(child, name);
+        const ControlIndex control = ControlOf(child);
+        if (control == ControlIndex::None) return E_INVALIDARG;
+        *name = Text(controls_->NameOf(control));
         return *name ? S_OK : E_OUTOFMEMORY;
     });
 }
@@ -140,9 +139,8 @@ HRESULT FormAccessible::get_accValue(VARIANT child, BSTR* value)
     return Answer([&]() -> HRESULT {
         if (!value) return E_POINTER;
         *value = nullptr;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        return position == kSelf ? standard_->get_accValue(child, value) : DISP_E_MEMBERNOTFOUND;
+        if (IsSelf(child)) return standard_->get_accValue(child, value);
+        return ControlOf(child) == ControlIndex::None ? E_INVALIDARG : DISP_E_MEMBERNOTFOUND;
     });
 }
 
@@ -151,9 +149,8 @@ HRESULT FormAccessible::get_accDescription(VARIANT child, BSTR* description)
     return Answer([&]() -> HRESULT {
         if (!description) return E_POINTER;
         *description = nullptr;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        return position == kSelf ? standard_->get_accDescription(child, description) : S_FALSE;
+        if (IsSelf(child)) return standard_->get_accDescription(child, description);
+        return ControlOf(child) == ControlIndex::None ? E_INVALIDARG : S_FALSE;
     });
 }
 
@@ -162,10 +159,10 @@ HRESULT FormAccessible::get_accRole(VARIANT child, VARIANT* role)
     return Answer([&]() -> HRESULT {
         if (!role) return E_POINTER;
         SetEmpty(role);
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->get_accRole(child, role);
-        SetLong(role, controls_->RoleAt(position) == Role::PushButton ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_STATICTEXT);
+        if (IsSelf(child)) return standard_->get_accRole(child, role);
+        const ControlIndex control = ControlOf(child);
+        if (control == ControlIndex::None) return E_INVALIDARG;
+        SetLong(role, controls_->RoleOf(control) == Role::PushButton ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_STATICTEXT);
         return S_OK;
     });
 }
@@ -175,15 +172,15 @@ HRESULT FormAccessible::get_accState(VARIANT child, VARIANT* state)
     return Answer([&]() -> HRESULT {
         if (!state) return E_POINTER;
         SetEmpty(state);
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->get_accState(child, state);
+        if (IsSelf(child)) return standard_->get_accState(child, state);
+        const ControlIndex control = ControlOf(child);
+        if (control == ControlIndex::None) return E_INVALIDARG;
         HWND window = controls_->Window();
         LONG flags = IsWindowVisible(window) ? 0 : STATE_SYSTEM_INVISIBLE;
-        if (controls_->RoleAt(position) == Role::PushButton) {
+        if (controls_->RoleOf(control) == Role::PushButton) {
             flags |= STATE_SYSTEM_FOCUSABLE;
             if (!IsWindowEnabled(window)) flags |= STATE_SYSTEM_UNAVAILABLE;
-            if (controls_->FocusedPosition() == position && GetFocus() == window) flags |= STATE_SYSTEM_FOCUSED;
+            if (controls_->Focused() == control && GetFocus() == window) flags |= STATE_SYSTEM_FOCUSED;
         } else {
             flags |= STATE_SYSTEM_READONLY;
         }
@@ -197,18 +194,16 @@ HRESULT FormAccessible::get_accHelp(VARIANT child, BSTR* help)
     return Answer([&]() -> HRESULT {
         if (!help) return E_POINTER;
         *help = nullptr;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        return position == kSelf ? standard_->get_accHelp(child, help) : S_FALSE;
+        if (IsSelf(child)) return standard_->get_accHelp(child, help);
+        return ControlOf(child) == ControlIndex::None ? E_INVALIDARG : S_FALSE;
     });
 }
 
 HRESULT FormAccessible::get_accHelpTopic(BSTR* file, VARIANT child, long* topic)
 {
     return Answer([&]() -> HRESULT {
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->get_accHelpTopic(file, child, topic);
+        if (IsSelf(child)) return standard_->get_accHelpTopic(file, child, topic);
+        if (ControlOf(child) == ControlIndex::None) return E_INVALIDARG;
         if (file) *file = nullptr;
         if (topic) *topic = -1;
         return S_FALSE;
@@ -220,9 +215,8 @@ HRESULT FormAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
     return Answer([&]() -> HRESULT {
         if (!shortcut) return E_POINTER;
         *shortcut = nullptr;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        return position == kSelf ? standard_->get_accKeyboardShortcut(child, shortcut) : S_FALSE;
+        if (IsSelf(child)) return standard_->get_accKeyboardShortcut(child, shortcut);
+        return ControlOf(child) == ControlIndex::None ? E_INVALIDARG : S_FALSE;
     });
 }
 
@@ -232,8 +226,7 @@ HRESULT FormAccessible::get_accFocus(VARIANT* focus)
         if (!focus) return E_POINTER;
         SetEmpty(focus);
         if (GetFocus() != controls_->Window()) return S_FALSE;
-        const int position = controls_->FocusedPosition();
-        SetLong(focus, position >= 0 ? position + 1 : CHILDID_SELF);
+        SetLong(focus, controls_->ChildIdOf(controls_->Focused()));
         return S_OK;
     });
 }
@@ -252,10 +245,10 @@ HRESULT FormAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
     return Answer([&]() -> HRESULT {
         if (!action) return E_POINTER;
         *action = nullptr;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->get_accDefaultAction(child, action);
-        if (controls_->RoleAt(position) != Role::PushButton) return S_FALSE;
+        if (IsSelf(child)) return standard_->get_accDefaultAction(child, action);
+        const ControlIndex control = ControlOf(child);
+        if (control == ControlIndex::None) return E_INVALIDARG;
+        if (controls_->RoleOf(control) != Role::PushButton) return S_FALSE;
         *action = Text("Press");
         return *action ? S_OK : E_OUTOFMEMORY;
     });
@@ -264,11 +257,11 @@ HRESULT FormAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
 HRESULT FormAccessible::accSelect(long flags, VARIANT child)
 {
     return Answer([&]() -> HRESULT {
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->accSelect(flags, child);
-        if (flags != SELFLAG_TAKEFOCUS || controls_->RoleAt(position) != Role::PushButton) return DISP_E_MEMBERNOTFOUND;
-        controls_->Focus(position);
+        if (IsSelf(child)) return standard_->accSelect(flags, child);
+        const ControlIndex control = ControlOf(child);
+        if (control == ControlIndex::None) return E_INVALIDARG;
+        if (flags != SELFLAG_TAKEFOCUS || controls_->RoleOf(control) != Role::PushButton) return DISP_E_MEMBERNOTFOUND;
+        controls_->Focus(control);
         SetFocus(controls_->Window());
         return S_OK;
     });
@@ -278,10 +271,10 @@ HRESULT FormAccessible::accLocation(long* left, long* top, long* width, long* he
 {
     return Answer([&]() -> HRESULT {
         if (!left || !top || !width || !height) return E_POINTER;
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->accLocation(left, top, width, height, child);
-        const RECT bounds = controls_->BoundsAt(position);
+        if (IsSelf(child)) return standard_->accLocation(left, top, width, height, child);
+        const ControlIndex control = ControlOf(child);
+        if (control == ControlIndex::None) return E_INVALIDARG;
+        const RECT bounds = controls_->BoundsOf(control);
         POINT origin{bounds.left, bounds.top};
         ClientToScreen(controls_->Window(), &origin);
         *left = origin.x;
@@ -297,24 +290,25 @@ HRESULT FormAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
     return Answer([&]() -> HRESULT {
         if (!end) return E_POINTER;
         SetEmpty(end);
-        const int position = PositionOf(start);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        const int count = controls_->ReadingCount();
-        int target = kNoSuchChild;
-        if (position == kSelf) {
-            if (direction == NAVDIR_FIRSTCHILD && count > 0)
-                target = 0;
-            else if (direction == NAVDIR_LASTCHILD && count > 0)
-                target = count - 1;
-            else if (direction != NAVDIR_FIRSTCHILD && direction != NAVDIR_LASTCHILD)
+        // The children in reading order: child ids 1 to the count, one apart.
+        ControlIndex target = ControlIndex::None;
+        if (IsSelf(start)) {
+            if (direction == NAVDIR_FIRSTCHILD)
+                target = controls_->ControlOfChild(1);
+            else if (direction == NAVDIR_LASTCHILD)
+                target = controls_->ControlOfChild(static_cast<LONG>(controls_->ReadingOrder().size()));
+            else
                 return standard_->accNavigate(direction, start, end);
-        } else if (direction == NAVDIR_NEXT && position + 1 < count) {
-            target = position + 1;
-        } else if (direction == NAVDIR_PREVIOUS && position > 0) {
-            target = position - 1;
+        } else {
+            const ControlIndex from = ControlOf(start);
+            if (from == ControlIndex::None) return E_INVALIDARG;
+            if (direction == NAVDIR_NEXT)
+                target = controls_->ControlOfChild(controls_->ChildIdOf(from) + 1);
+            else if (direction == NAVDIR_PREVIOUS)
+                target = controls_->ControlOfChild(controls_->ChildIdOf(from) - 1);
         }
-        if (target == kNoSuchChild) return S_FALSE;
-        SetLong(end, target + 1);
+        if (target == ControlIndex::None) return S_FALSE;
+        SetLong(end, controls_->ChildIdOf(target));
         return S_OK;
     });
 }
@@ -329,8 +323,7 @@ HRESULT FormAccessible::accHitTest(long x, long y, VARIANT* child)
         RECT client;
         GetClientRect(controls_->Window(), &client);
         if (!PtInRect(&client, point)) return standard_->accHitTest(x, y, child);
-        const int position = controls_->PositionAt(point);
-        SetLong(child, position >= 0 ? position + 1 : CHILDID_SELF);
+        SetLong(child, controls_->ChildIdOf(controls_->ReadControlAt(point)));
         return S_OK;
     });
 }
@@ -338,11 +331,11 @@ HRESULT FormAccessible::accHitTest(long x, long y, VARIANT* child)
 HRESULT FormAccessible::accDoDefaultAction(VARIANT child)
 {
     return Answer([&]() -> HRESULT {
-        const int position = PositionOf(child);
-        if (position == kNoSuchChild) return E_INVALIDARG;
-        if (position == kSelf) return standard_->accDoDefaultAction(child);
-        if (controls_->RoleAt(position) != Role::PushButton) return DISP_E_MEMBERNOTFOUND;
-        controls_->ClickLater(position);
+        if (IsSelf(child)) return standard_->accDoDefaultAction(child);
+        const ControlIndex control = ControlOf(child);
+        if (control == ControlIndex::None) return E_INVALIDARG;
+        if (controls_->RoleOf(control) != Role::PushButton) return DISP_E_MEMBERNOTFOUND;
+        controls_->ClickLater(control);
         return S_OK;
     });
 }

@@ -1,5 +1,6 @@
 // The IAccessible of a form's client area: its children are the controls of the form's reading
-// order (push buttons and texts; child id = position + 1), read from the form's ControlHost alone.
+// order (push buttons and texts), known by their child ids (ControlHost::ChildIdOf), read from the
+// form's ControlHost alone.
 // What concerns the client area itself (its name, parent, location) comes from the system's
 // standard object for it.
 #pragma once
@@ -10,12 +11,11 @@
 #include <string>
 
 #include "platform/TextEncoding.h"
+#include "ui/win/ControlHost.h"
 #include "ui/win/Oleacc.h"
 #include "ui/win/ScopedWin.h"
 
 namespace ui {
-
-class ControlHost;
 
 // A COM object ends only in its last Release, so its destructor is private: no one else may
 // delete it, through any type.
@@ -65,14 +65,14 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
 private:
-    static constexpr int kSelf = -1, kNoSuchChild = -2;
-
     ~FormAccessible();
     // Runs the body of an IAccessible method: CO_E_OBJNOTCONNECTED once the form is gone; an error
     // it raises answers E_OUTOFMEMORY (a failed allocation) or E_FAIL, and goes no further.
     template <typename Body>
     HRESULT Answer(Body&& body) const noexcept;
-    int PositionOf(const VARIANT& child) const;  // the position in reading order, kSelf or kNoSuchChild
+    // The control a child names; None for the client area itself (CHILDID_SELF) and for a child
+    // that is neither.
+    ControlIndex ControlOf(const VARIANT& child) const;
     BSTR Text(const platform::AnsiText& text) const;
 
     LONG references_ = 1;
