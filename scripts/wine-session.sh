@@ -214,6 +214,59 @@ session_boot_prefix() {
     say_session "could not set Managed=$managed in $prefix:"; cat "$_session_folder/managed.out" >&2
     return 1
   fi
+  session_hold_desktop "$prefix" "${as[@]}" "${env[@]}"
+}
+
+# session_hold_desktop PREFIX [COMMAND...]: brings the prefix's desktop up and keeps it for the
+# session, as Windows keeps its desktop (COMMAND: what runs a Wine program of the prefix, runuser
+# and env as in session_boot_prefix).
+# Wine's desktop process (explorer) ends a second after the last program of the desktop, and a
+# program's first window starts it anew and waits at most 10 s for it: where that runs out (a slow
+# or loaded processor), the program has no window for its whole life ("Cannot create the window.
+# Class does not exist."). Here a console program that never ends (cmd, reading a pipe no one
+# writes to) is the desktop's user for the session, and the desktop process is started once and
+# waited for: its windows, which it makes once it has made the desktop.
+session_hold_desktop() {
+  local prefix=$1 deadline folder holder desktop pipe_end
+  shift
+  # The boot's own desktop process ends a second after the boot, its last program.
+  deadline=$(session_deadline 30)
+  while [[ -n $(session_desktop_processes "$prefix") ]]; do
+    ((SECONDS < deadline)) || { say_session "the boot's desktop process of $prefix did not end"; return 1; }
+    sleep 0.1
+  done
+  folder=$(session_folder desktop) && mkfifo "$folder/pipe" || return 1
+  exec {pipe_end}<>"$folder/pipe"  # read and write: opening it waits for no one, and cmd never reads an end
+  "$@" "$WINE" cmd.exe <&"$pipe_end" >"$folder/cmd.out" 2>&1 &
+  holder=$!
+  exec {pipe_end}>&-
+  session_on_exit "desktop holder $prefix" session_end_process "$holder"
+  # Its banner: it runs, and it is the desktop's user before the desktop process can count its users.
+  deadline=$(session_deadline 60)
+  until [[ -s $folder/cmd.out ]]; do
+    ((SECONDS < deadline)) || { say_session "cmd, which holds the desktop of $prefix, did not start"; return 1; }
+    sleep 0.1
+  done
+  "$@" "$WINE" explorer.exe /desktop </dev/null >"$folder/explorer.out" 2>&1 &
+  session_on_exit "desktop $prefix" session_end_process "$!"
+  deadline=$(session_deadline 60)
+  while ((SECONDS < deadline)); do
+    for desktop in $(session_desktop_processes "$prefix"); do
+      [[ -n $(timeout 10 xdotool search --pid "$desktop" --classname '^explorer\.exe$' 2>/dev/null) ]] && return 0
+    done
+    sleep 0.1
+  done
+  say_session "the desktop of $prefix did not come up within $((60 * SESSION_TIME_SCALE)) s:"
+  cat "$folder/cmd.out" "$folder/explorer.out" >&2
+  return 1
+}
+
+# session_desktop_processes PREFIX: prints the process ids of the prefix's desktop process.
+session_desktop_processes() {
+  local pid
+  for pid in $(pgrep -f 'explorer\.exe /desktop$' 2>/dev/null); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1" && echo "$pid"
+  done
   return 0
 }
 
