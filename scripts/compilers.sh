@@ -2,8 +2,9 @@
 # The second compiler: clang 14 compiles the program's own sources with the project's warnings as
 # errors (-Wall -Wextra -Werror), in build trees of their own (build/<preset>):
 #
-#   native-clang  natively, with ASan and UBSan as the native preset: the core, the fault-injecting
-#                 core, EditionTool (linked), and every test source
+#   native-clang  natively, as the native preset but without its sanitizers, which change none of
+#                 clang's warnings (the fuzz tree compiles the core with clang and them): the core,
+#                 the fault-injecting core, EditionTool (linked), and every test source
 #   win64-clang   x86_64-w64-mingw32, against the mingw-w64 headers and GCC's libstdc++ of the win32
 #                 thread model, as the win64 preset: PrivacySwitch.exe and EditionTool.exe linked by
 #                 the mingw binutils, every test source and the benchmarks' Windows sources
