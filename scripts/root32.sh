@@ -33,8 +33,18 @@ test_user=psswitch
 say() { echo "root32: $*" >&2; }
 
 # What the root is made of: when this changes, it is made anew. Raise the layout number when
-# make_root changes what it makes.
-recipe() { printf '%s\n' "layout: 1" "packages: ${root_packages[*]}" "user: $test_user"; }
+# make_root changes what it makes. The host's Wine is part of it: the root's follows the host's.
+recipe() {
+  printf '%s\n' "layout: 1" "packages: ${root_packages[*]}" "user: $test_user" \
+    "host wine: $(dpkg-query -W -f='${Version}' wine64 2>/dev/null || true)"
+}
+
+# The roots this machine has made, one per recipe, for the next clone of the repository: mmdebstrap
+# spends minutes and two of processor time downloading and unpacking the same packages each time,
+# a copy some seconds. Each tree takes a copy of its own, so that no two share the files a job
+# writes in its root (the test user's prefixes). PRIVACY_ROOT32_CACHE=none makes every root anew.
+cache=${PRIVACY_ROOT32_CACHE:-/var/cache/privacy-switch/root32}
+cache_entry() { echo "$cache/$(recipe | sha256sum | cut -c1-16)"; }
 
 make_root() {
   local new=$base/root.new sources=()
@@ -68,11 +78,49 @@ ensure_root() {
   flock "$lock"
   if ! [[ -x $root/usr/lib/wine/wine && "$(cat "$base/recipe" 2>/dev/null)" == "$(recipe)" ]]; then
     local start=$SECONDS
-    make_root || code=$?
-    ((code)) || say "root made in $((SECONDS - start)) s"
+    if copy_cached_root; then
+      say "root copied from $(cache_entry) in $((SECONDS - start)) s"
+    else
+      make_root || code=$?
+      ((code)) || { say "root made in $((SECONDS - start)) s"; keep_root_in_cache; }
+    fi
   fi
   exec {lock}>&-
   return "$code"
+}
+
+# The cached root of this recipe, copied into this tree; false when the machine has none.
+copy_cached_root() {
+  [[ $cache != none ]] || return 1
+  local entry new=$base/root.new
+  entry=$(cache_entry)
+  [[ -x $entry/root/usr/lib/wine/wine && "$(cat "$entry/recipe" 2>/dev/null)" == "$(recipe)" ]] || return 1
+  rm -rf "$new"
+  cp -a "$entry/root" "$new" || { rm -rf "$new"; return 1; }
+  rm -rf "$root"
+  mv "$new" "$root"
+  cp "$entry/recipe" "$base/recipe"
+}
+
+# A copy of the root just made, for the next tree; a cache that cannot be written costs only time.
+keep_root_in_cache() {
+  [[ $cache != none ]] || return 0
+  local entry
+  entry=$(cache_entry)
+  mkdir -p "$cache" || return 0
+  local lock
+  exec {lock}>"$cache/lock"
+  flock "$lock"
+  if ! [[ -f $entry/recipe ]]; then
+    rm -rf "$entry.new"
+    if mkdir -p "$entry.new" && cp -a "$root" "$entry.new/root" && recipe >"$entry.new/recipe"; then
+      mv "$entry.new" "$entry"
+    else
+      rm -rf "$entry.new"
+      say "could not keep the root in $cache (the next tree makes its own)"
+    fi
+  fi
+  exec {lock}>&-
 }
 
 # A static i386 program that exits with code 42 (scripts/probe32.py): a kernel without 32-bit
