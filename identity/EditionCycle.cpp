@@ -14,5 +14,5 @@ void RunEditionCycle(const std::string& debugIniPath, const std::string& dataIni
     if (from == 0 || to == 0 || from > to) return;
     // Advanced in the stored value's own 32-bit arithmetic, without signed overflow.
     debugIni.SetSoftIdFrom(static_cast<int32_t>(static_cast<uint32_t>(from) + 1u));
-    settings::StoreEditionId(dataIniPath, from, settings::RandomNoise());  // never 0: a zero bound stopped the cycle
+    settings::WriteEditionId(dataIniPath, from, settings::RandomNoise());  // never 0: a zero bound stopped the cycle
 }

@@ -7,8 +7,8 @@
 #include "identity/ProductIdentity.h"
 #include "log/RunLog.h"
 #include "platform/FileError.h"
+#include "settings/DataIni.h"
 #include "settings/EditionIdCode.h"
-#include "settings/SettingsFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -73,7 +73,7 @@ class EditionCycleTest : public ProgramFixture {
 protected:
     void WriteDebugIni(const std::string& control) { WriteFileBytes(File("Debug.ini"), "[Control]\r\n" + control); }
     void Cycle() { RunEditionCycle(File("Debug.ini"), File("Data.ini")); }
-    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini"), "Software", "Id", 0); }
+    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini")); }
 };
 
 TEST_F(EditionCycleTest, StepsThroughTheRangeThenStays)

@@ -10,7 +10,7 @@ namespace editiontool {
 // The folder followed by "Data.ini", with a separator between them unless the folder ends in one.
 std::string DataIniPath(const std::string& folder);
 
-// The noise digits EditionTool stores after the identifier (settings::StoreEditionId).
+// The noise digits EditionTool stores after the identifier (settings::WriteEditionId).
 uint32_t NoiseFor(int32_t identifier);
 
 }  // namespace editiontool

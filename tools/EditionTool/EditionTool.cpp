@@ -145,9 +145,9 @@ int Write(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const std::string path = editiontool::DataIniPath(folder);
-    settings::StoreEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
+    settings::WriteEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
-    const int32_t selected = settings::ReadStoredEditionId(path);
+    const int32_t selected = settings::ReadEditionId(path);
     if (selected != *identifier) return Failure(kFailed, "wrote " + path + ", but it reads back as " + Described(selected));
     std::printf("Wrote %s: it selects %s.\n", path.c_str(), Described(selected).c_str());
     return kOk;
@@ -163,7 +163,7 @@ int Read(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const std::string path = editiontool::DataIniPath(folder);
-    const int32_t selected = settings::ReadStoredEditionId(path);
+    const int32_t selected = settings::ReadEditionId(path);
     if (!identity::FindEditionName(selected)) {
         std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n", path.c_str(),
                     Described(selected).c_str());
