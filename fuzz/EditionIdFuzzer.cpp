@@ -35,7 +35,7 @@ std::optional<int32_t> ReferenceDecode(std::string_view text)
     return fuzz::ReferenceTextToInt32(digits);
 }
 
-int32_t ReadId(const std::string& path)
+int32_t ReadId(const platform::Utf8Path& path)
 {
     try {
         return settings::ReadEditionId(path);
@@ -51,7 +51,7 @@ int32_t ReadId(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string path = fuzz::ScratchFolder::Get().File("Data.ini");
+    const platform::Utf8Path path = fuzz::ScratchFolder::Get().File("Data.ini");
 
     // Decoding any text: the letters mean digits, the rest converts as a setting's integer does.
     const auto decoded = settings::DecodeDigits(text);

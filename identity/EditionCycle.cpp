@@ -5,7 +5,7 @@
 #include "settings/DebugIni.h"
 #include "settings/EditionIdCode.h"
 
-void RunEditionCycle(const std::string& debugIniPath, const std::string& dataIniPath)
+void RunEditionCycle(const platform::Utf8Path& debugIniPath, const platform::Utf8Path& dataIniPath)
 {
     settings::DebugIni debugIni(debugIniPath);
     if (!debugIni.StartDebug()) return;

@@ -21,12 +21,12 @@ std::string StoredText(int32_t identifier, uint32_t noise)
 
 }  // namespace
 
-int32_t ReadEditionId(const std::string& dataIniPath)
+int32_t ReadEditionId(const platform::Utf8Path& dataIniPath)
 {
     return IdFromStoredText(TIniFile32(dataIniPath).ReadString(kSection, kKey, ""), kDefaultEditionId);
 }
 
-void WriteEditionId(const std::string& dataIniPath, int32_t identifier, uint32_t noise)
+void WriteEditionId(const platform::Utf8Path& dataIniPath, int32_t identifier, uint32_t noise)
 {
     TIniFile32(dataIniPath).WriteString(kSection, kKey, StoredText(identifier, noise));
 }

@@ -5,7 +5,7 @@
 
 namespace settings {
 
-std::string ReadVersionText(const std::string& versionIniPath)
+std::string ReadVersionText(const platform::Utf8Path& versionIniPath)
 {
     return TIniFile32(versionIniPath).ReadString("Software", "Version", kDefaultVersionText);
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/TextEncoding.h"
+
 namespace settings {
 
 inline constexpr const char* kVersionIniName = "Version.ini";
@@ -11,6 +13,6 @@ inline constexpr const char* kDefaultVersionText = "0.1";
 // [Software] Version, trimmed; kDefaultVersionText when the file, section, key or value is missing.
 // Reads the file once and creates nothing. Raises platform::FileError when the file exists but
 // cannot be read.
-std::string ReadVersionText(const std::string& versionIniPath);
+std::string ReadVersionText(const platform::Utf8Path& versionIniPath);
 
 }  // namespace settings

@@ -54,7 +54,7 @@ TEST(EditionIdCode, RandomNoiseStaysInRange)
 TEST(EditionIdFile, EightDigitIdentifiersRoundTripWithFreshNoise)
 {
     TempFolder folder;
-    const std::string path = folder.File("Data.ini");
+    const platform::Utf8Path path = folder.File("Data.ini");
     for (const identity::EditionRow& row : EditionTable()) {
         if (row.editionId == 0) continue;
         std::set<std::string> storedTexts;
@@ -94,7 +94,7 @@ TEST(EditionIdFile, ReadsOnlyTheFirstEightCharacters)
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        const std::string path = folder.File("Data.ini");
+        const platform::Utf8Path path = folder.File("Data.ini");
         if (c.file) WriteFileBytes(path, c.file);
         EXPECT_EQ(ReadEditionId(path), c.expected) << (c.file ? c.file : "(no file)");
     }
@@ -103,7 +103,7 @@ TEST(EditionIdFile, ReadsOnlyTheFirstEightCharacters)
 TEST(EditionIdFile, OtherLengthsAreStoredButReadBackAsAnotherNumber)
 {
     TempFolder folder;
-    const std::string path = folder.File("Data.ini");
+    const platform::Utf8Path path = folder.File("Data.ini");
     WriteEditionId(path, 123456789, RandomNoise());  // nine digits: cut to eight
     EXPECT_EQ(ReadEditionId(path), 12345678);
     EXPECT_FALSE(StoresFaithfully(123456789));
@@ -128,7 +128,7 @@ TEST(EditionIdFile, StoredTextReadsBackAsTheIdentifierWritten)
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        const std::string path = folder.File("Data.ini");
+        const platform::Utf8Path path = folder.File("Data.ini");
         WriteEditionId(path, c.identifier, c.noise);
         EXPECT_EQ(ReadFileBytes(path), std::string("\r\n[Software]\r\nId=") + c.stored + "\r\n");
         EXPECT_EQ(ReadEditionId(path), c.identifier) << c.stored;
@@ -139,7 +139,7 @@ TEST(EditionIdFile, StoredTextReadsBackAsTheIdentifierWritten)
 TEST(VersionIni, GivesTrimmedValueOrDefault)
 {
     TempFolder folder;
-    const std::string path = folder.File("Version.ini");
+    const platform::Utf8Path path = folder.File("Version.ini");
     EXPECT_EQ(ReadVersionText(path), "0.1");
     EXPECT_FALSE(PathExists(path)) << "a read creates no file";
     WriteFileBytes(path, "[Software]\r\nVersion=\r\n");

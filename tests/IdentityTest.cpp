@@ -125,7 +125,7 @@ TEST_F(EditionCycleTest, WritesNothingWhenOffOrOutOfRange)
         EXPECT_EQ(ReadFileBytes(File("Debug.ini")), std::string("[Control]\r\n") + control) << control;
         EXPECT_EQ(ReadFileBytes(File("Data.ini")), "[Software]\nId=xaqqaqqq7\n") << control;
     }
-    std::remove(File("Debug.ini").c_str());
+    std::remove(File("Debug.ini").Utf8().c_str());
     Cycle();
     EXPECT_FALSE(PathExists(File("Debug.ini")));
 }
@@ -136,7 +136,7 @@ TEST_F(EditionCycleTest, CreatesMissingDataIniAndAdvancesBeforeWriting)
     MakeFolder(File("Data.ini"));  // Data.ini cannot be written
     EXPECT_THROW(Cycle(), platform::FileError);
     EXPECT_EQ(ReadFileBytes(File("Debug.ini")), "[Control]\r\nStartDebug=2\r\nSoftIdFrom=51001004\r\nSoftIdTo=51001004\r\n");
-    std::filesystem::remove(File("Data.ini"));
+    std::filesystem::remove(File("Data.ini").Utf8());
     Cycle();
     EXPECT_EQ(StoredId(), 51001004);
 }
