@@ -8,8 +8,8 @@ namespace settings {
 
 namespace {
 
-constexpr const char* kSection = "Software";
-constexpr const char* kKey = "Id";
+constexpr const char* kIdSection = "Software";
+constexpr const char* kIdKey = "Id";
 
 // The default edition's encoded digits are one letter, and the noise's first seven digits would
 // then be read with it as the identifier. Eight letters for 0 decode to 0, the default edition.
@@ -23,12 +23,12 @@ std::string StoredText(int32_t identifier, uint32_t noise)
 
 int32_t ReadEditionId(const platform::Utf8Path& dataIniPath)
 {
-    return IdFromStoredText(TIniFile32(dataIniPath).ReadString(kSection, kKey, ""), kDefaultEditionId);
+    return IdFromStoredText(TIniFile32(dataIniPath).ReadString(kIdSection, kIdKey, ""), kDefaultEditionId);
 }
 
 void WriteEditionId(const platform::Utf8Path& dataIniPath, int32_t identifier, uint32_t noise)
 {
-    TIniFile32(dataIniPath).WriteString(kSection, kKey, StoredText(identifier, noise));
+    TIniFile32(dataIniPath).WriteString(kIdSection, kIdKey, StoredText(identifier, noise));
 }
 
 bool StoresFaithfully(int32_t identifier)
