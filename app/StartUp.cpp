@@ -42,8 +42,8 @@ void app::RunStartUpSequence(const UserNotices& notices)
         return true;
     });
     WriteLogOrReport("Load Software Number");
-    EditionId = OrReported(notices, settings::kDefaultEditionId,
-                           [] { return settings::ReadStoredEditionId(AppFile(settings::kDataIniName)); });
+    EditionId =
+        OrReported(notices, settings::kDefaultEditionId, [] { return settings::ReadEditionId(AppFile(settings::kDataIniName)); });
     ProductIdentity.VersionText = OrReported(notices, std::string(settings::kDefaultVersionText),
                                              [] { return settings::ReadVersionText(AppFile(settings::kVersionIniName)); });
     LoadProductIdentity(notices);

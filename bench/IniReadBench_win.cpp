@@ -23,7 +23,7 @@ namespace {
 
 using Queries = std::vector<bench::IniQuery>;
 
-size_t ReadOurs(const std::string& path, const Queries& queries, std::vector<std::string>* values = nullptr)
+size_t ReadOurs(const platform::Utf8Path& path, const Queries& queries, std::vector<std::string>* values = nullptr)
 {
     const TIniFile32 ini(path);
     size_t bytes = 0;
@@ -35,20 +35,24 @@ size_t ReadOurs(const std::string& path, const Queries& queries, std::vector<std
     return bytes;
 }
 
-size_t ReadWindows(const std::string& path, const Queries& queries, std::vector<std::string>* values = nullptr)
+// The peer is the A call; the bench's folder is ASCII, which UTF-8 and every ANSI code page share.
+size_t ReadWindows(const platform::Utf8Path& path, const Queries& queries, std::vector<std::string>* values = nullptr)
 {
     char buffer[512];
     size_t bytes = 0;
     for (const auto& query : queries) {
         const DWORD length =
-            GetPrivateProfileStringA(query.section.c_str(), query.key.c_str(), "", buffer, sizeof buffer, path.c_str());
+            GetPrivateProfileStringA(query.section.c_str(), query.key.c_str(), "", buffer, sizeof buffer, path.Utf8().c_str());
         bytes += length;
         if (values) values->emplace_back(buffer, length);
     }
     return bytes;
 }
 
-void FlushWindowsCopy(const std::string& path) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str()); }
+void FlushWindowsCopy(const platform::Utf8Path& path)
+{
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.Utf8().c_str());
+}
 
 }  // namespace
 
@@ -56,7 +60,7 @@ int main(int argc, char** argv)
 {
     const int samples = argc > 1 ? std::atoi(argv[1]) : 31;
     try {
-        const std::string path = GetAppFolder() + "IniReadBench.ini";
+        const platform::Utf8Path path = GetAppFolder().Plus("IniReadBench.ini");
         platform::File::CreateExclusive(path).WriteAt(0, bench::SampleIniText());
         const Queries queries = bench::SampleQueries();
 
@@ -110,7 +114,7 @@ int main(int argc, char** argv)
                 break;
             }
         }
-        DeleteFileA(path.c_str());
+        DeleteFileA(path.Utf8().c_str());
         const double oursMedian = bench::Median(oursTimes);
         bench::PrintTimeRow("INI load + 100 ReadString, 10,000 lines (wine64)", oursMedian, "GetPrivateProfileStringA x100",
                             bench::Median(coldTimes), 1.0, "faster", true);

@@ -26,7 +26,7 @@ struct Walk {
 
 Walk WalkOurs(const std::string& path)
 {
-    const TIniFile32 ini(path);
+    const TIniFile32 ini{platform::Utf8Path(path)};
     Walk walk;
     for (const std::string& line : ini.Lines()) {
         const std::string_view key = settings::KeyOfLine(line);
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     const std::string path = std::string(argv[1]) + "/IniWalkBench.ini";
     const int samples = argc > 2 ? std::atoi(argv[2]) : 41;
     try {
-        platform::File::CreateExclusive(path).WriteAt(0, bench::SampleIniText());
+        platform::File::CreateExclusive(platform::Utf8Path(path)).WriteAt(0, bench::SampleIniText());
 
         // Both see the same entries: every key of every section.
         const Walk ours = WalkOurs(path);

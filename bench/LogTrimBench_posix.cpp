@@ -56,7 +56,7 @@ void PrintPeakMemory()
 int TrimOnce(const std::string& path)
 {
     {
-        platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);
+        platform::File file = platform::File::OpenShared(platform::Utf8Path(path), platform::FileAccess::ReadWrite);
         runlog::TrimFileToNewestLines(file, runlog::LogKeepLines);
     }
     PrintPeakMemory();
@@ -68,7 +68,7 @@ int TrimOnce(const std::string& path)
 // both times in seconds.
 int TrimInParts(const std::string& path)
 {
-    platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);
+    platform::File file = platform::File::OpenShared(platform::Utf8Path(path), platform::FileAccess::ReadWrite);
     std::string kept;
     const double rewrite = bench::TimeSeconds([&] {
         kept = runlog::NewestLinesText(file.Size(), runlog::LogKeepLines,
@@ -84,7 +84,7 @@ int TrimInParts(const std::string& path)
 int SimpleOnce(const std::string& path)
 {
     {
-        platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);
+        platform::File file = platform::File::OpenShared(platform::Utf8Path(path), platform::FileAccess::ReadWrite);
         const std::string kept = runlog::NewestLinesSimple(ReadAll(file), runlog::LogKeepLines);
         file.WriteAt(0, kept);
         file.Truncate(kept.size());
@@ -118,7 +118,7 @@ uint64_t FileSize(const std::string& path)
 
 std::string FileBytes(const std::string& path)
 {
-    const platform::File file = platform::File::OpenShared(path, platform::FileAccess::Read);
+    const platform::File file = platform::File::OpenShared(platform::Utf8Path(path), platform::FileAccess::Read);
     return ReadAll(file);
 }
 

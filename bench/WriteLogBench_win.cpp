@@ -86,8 +86,9 @@ int main(int argc, char** argv)
     try {
         AppFolder = GetAppFolder();
         const std::string logName = "WriteLogBench.log";
-        const std::string logPath = AppFolder + logName;
-        const std::string floorPath = AppFolder + "WriteLogFloor.log";
+        // The floor's peer is the A call: the bench's folder is ASCII, the same in UTF-8 and ANSI.
+        const std::string logPath = AppFolder.Plus(logName).Utf8();
+        const std::string floorPath = AppFolder.Plus("WriteLogFloor.log").Utf8();
         // The same bytes WriteLog writes for the message (the date and time are of this second).
         const std::string line =
             runlog::FormatLogLine(platform::CurrentLocalTime(), platform::ReadUserLocaleSettings(), message) + "\r\n";

@@ -8,13 +8,11 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
+#include "settings/DataIni.h"
 #include "settings/EditionIdCode.h"
 #include "settings/IniText.h"
-#include "settings/SettingsFiles.h"
 
 namespace {
-
-constexpr int32_t kDefault = 0x5EED;
 
 // The stored text as "Data.ini" gives it back: the file's text ends at a NUL, the value's line at a
 // CR or LF, and the value is trimmed of codes 0 to 32 at both ends.
@@ -37,10 +35,10 @@ std::optional<int32_t> ReferenceDecode(std::string_view text)
     return fuzz::ReferenceTextToInt32(digits);
 }
 
-int32_t ReadId(const std::string& path)
+int32_t ReadId(const platform::Utf8Path& path)
 {
     try {
-        return settings::ReadEditionId(path, "Software", "Id", kDefault);
+        return settings::ReadEditionId(path);
     } catch (const std::exception& error) {
         fuzz::Fail("ReadEditionId threw on a readable file", error.what());
     } catch (...) {
@@ -53,7 +51,7 @@ int32_t ReadId(const std::string& path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string path = fuzz::ScratchFolder::Get().File("Data.ini");
+    const platform::Utf8Path path = fuzz::ScratchFolder::Get().File("Data.ini");
 
     // Decoding any text: the letters mean digits, the rest converts as a setting's integer does.
     const auto decoded = settings::DecodeDigits(text);
@@ -65,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteFileBytes(path, "[Software]\r\nId=" + std::string(text) + "\r\n");
     const std::string stored = StoredValue(text);
     const auto storedDecoded = settings::DecodeDigits(std::string_view(stored).substr(0, 8));
-    const int32_t expectedId = storedDecoded && *storedDecoded != 0 ? *storedDecoded : kDefault;
+    const int32_t expectedId = storedDecoded && *storedDecoded != 0 ? *storedDecoded : settings::kDefaultEditionId;
     const int32_t id = ReadId(path);
     FUZZ_CHECK(id == expectedId, "stored " + fuzz::Shown(text) + ": ReadEditionId gives " + std::to_string(id) + ", expected " +
                                      std::to_string(expectedId));
@@ -83,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Written with its noise digits, an identifier whose encoded form fills the eight characters
         // read reads back as itself.
         if (encoded.size() == 8) {
-            settings::WriteEditionId(path, "Software", "Id", number);
+            settings::WriteEditionId(path, number, settings::RandomNoise());
             const int32_t reread = ReadId(path);
             FUZZ_CHECK(reread == number, std::to_string(number) + " written, " + std::to_string(reread) + " read; file " +
                                              fuzz::Shown(fuzz::ReadFileBytes(path)));

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextEncoding.h"
+
 namespace fuzz {
 
 // Prints the failed expectation and aborts, which libFuzzer records as a crash with its input.
@@ -61,7 +63,7 @@ public:
         static const ScratchFolder* folder = new ScratchFolder;
         return *folder;
     }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    platform::Utf8Path File(const std::string& name) const { return platform::Utf8Path(path_ + "/" + name); }
 
 private:
     ScratchFolder()
@@ -79,17 +81,17 @@ private:
     std::string path_;
 };
 
-inline void WriteFileBytes(const std::string& path, std::string_view bytes)
+inline void WriteFileBytes(const platform::Utf8Path& path, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(path.Utf8(), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) Fail("cannot write a scratch file", path);
+    if (!out) Fail("cannot write a scratch file", path.Utf8());
 }
 
-inline std::string ReadFileBytes(const std::string& path)
+inline std::string ReadFileBytes(const platform::Utf8Path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read a scratch file", path);
+    std::ifstream in(path.Utf8(), std::ios::binary);
+    if (!in) Fail("cannot read a scratch file", path.Utf8());
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -123,7 +123,7 @@ std::string PickName(FuzzedDataProvider& input, const std::vector<std::string>& 
 
 class IniCase {
 public:
-    IniCase(std::string path, bool withFile, std::string_view fileBytes) : path_(std::move(path))
+    IniCase(platform::Utf8Path path, bool withFile, std::string_view fileBytes) : path_(std::move(path))
     {
         if (withFile) fuzz::WriteFileBytes(path_, fileBytes);
         ini_ = std::make_unique<TIniFile32>(path_);
@@ -323,7 +323,7 @@ private:
         names_ = NamesOf(ini_->Lines());
     }
 
-    const std::string path_;
+    const platform::Utf8Path path_;
     std::unique_ptr<TIniFile32> ini_;
     FileNames names_;
 };
@@ -338,8 +338,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view fileBytes(reinterpret_cast<const char*>(data) + 1 + blockSize, size - 1 - blockSize);
 
     // A missing file is the case to test when bit 6 is set: remove what an earlier input left.
-    const std::string path = fuzz::ScratchFolder::Get().File("Settings.ini");
-    std::remove(path.c_str());
+    const platform::Utf8Path path = fuzz::ScratchFolder::Get().File("Settings.ini");
+    std::remove(path.Utf8().c_str());
 
     IniCase ini(path, withFile, fileBytes);
     FuzzedDataProvider operations(data + 1, blockSize);

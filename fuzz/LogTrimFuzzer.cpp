@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                context + ", offset " + std::to_string(offset) + ", yet read from " + std::to_string(lowestRead));
 
     // The same trim of a file in place: the file ends up holding exactly the kept lines.
-    const std::string path = fuzz::ScratchFolder::Get().File("record.log");
+    const platform::Utf8Path path = fuzz::ScratchFolder::Get().File("record.log");
     fuzz::WriteFileBytes(path, text);
     {
         platform::File file = platform::File::OpenShared(path, platform::FileAccess::ReadWrite);

@@ -5,7 +5,7 @@
 #include "settings/DebugIni.h"
 #include "settings/EditionIdCode.h"
 
-void RunEditionCycle(const std::string& debugIniPath, const std::string& dataIniPath)
+void RunEditionCycle(const platform::Utf8Path& debugIniPath, const platform::Utf8Path& dataIniPath)
 {
     settings::DebugIni debugIni(debugIniPath);
     if (!debugIni.StartDebug()) return;
@@ -14,5 +14,5 @@ void RunEditionCycle(const std::string& debugIniPath, const std::string& dataIni
     if (from == 0 || to == 0 || from > to) return;
     // Advanced in the stored value's own 32-bit arithmetic, without signed overflow.
     debugIni.SetSoftIdFrom(static_cast<int32_t>(static_cast<uint32_t>(from) + 1u));
-    settings::StoreEditionId(dataIniPath, from, settings::RandomNoise());  // never 0: a zero bound stopped the cycle
+    settings::WriteEditionId(dataIniPath, from, settings::RandomNoise());  // never 0: a zero bound stopped the cycle
 }

@@ -30,7 +30,7 @@ const platform::LocaleSettings& Locale()
 
 // The log lies beside the executable. AppFolder holds exactly that once the entry has set it; a
 // test that runs the program's steps in a folder of its own sets AppFolder to that folder.
-std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) + State().fileName; }
+platform::Utf8Path LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder).Plus(State().fileName); }
 
 // A copy's turn is one line: an open, an append and a close, or a trim of a 10 MB log, which take
 // milliseconds even on a slow machine. How long one copy may keep the turn before the others go on
@@ -39,18 +39,18 @@ std::string LogPath() { return (AppFolder.empty() ? GetAppFolder() : AppFolder) 
 // pass the turn on keep the others waiting, however many there are.
 constexpr uint32_t kTurnWaitMilliseconds = 30'000;
 
-const platform::FileTurns& TurnsOn(const std::string& path)
+const platform::FileTurns& TurnsOn(const platform::Utf8Path& path)
 {
     auto& turns = State().turns;
     if (!turns || turns->Path() != path) turns.emplace(path);
     return *turns;
 }
 
-bool FitsPathLimit(const std::string& path) { return platform::Utf16Length(path) <= platform::kMaxPathLength; }
+bool FitsPathLimit(const platform::Utf8Path& path) { return platform::Utf16Length(path.Utf8()) <= platform::kMaxPathLength; }
 
 // The log is created first only when the open finds it missing, so that a line costs one open, not
 // two. A log that cannot be created is reported as that, not as a missing file.
-platform::File OpenCreatingIfMissing(const std::string& path, platform::SharingWait wait)
+platform::File OpenCreatingIfMissing(const platform::Utf8Path& path, platform::SharingWait wait)
 {
     try {
         return platform::File::OpenShared(path, platform::FileAccess::ReadWrite, wait);
@@ -67,14 +67,14 @@ platform::File OpenCreatingIfMissing(const std::string& path, platform::SharingW
 void OpenLog(const std::string& fileName)
 {
     State().fileName = fileName;
-    const std::string path = LogPath();
+    const platform::Utf8Path path = LogPath();
     if (FitsPathLimit(path)) platform::CreateEmptyFileIfMissing(path);
 }
 
 void WriteLog(const std::string& message)
 {
     if (State().fileName.empty()) State().fileName = "log.log";
-    const std::string path = LogPath();
+    const platform::Utf8Path path = LogPath();
     // A longer path would reach the file only on some systems, under a name the user cannot open.
     if (!FitsPathLimit(path)) throw platform::FileError(platform::FileOperation::Open, path, platform::PathTooLongErrorCode());
     // Copies take turns on the log, from its open to its close. Without a turn (the wait ran out) the

@@ -15,7 +15,8 @@ std::string platform::FolderOfPath(std::string_view path, std::string_view separ
 
 platform::Utf8Path GetAppFolder()
 {
-    return platform::FolderOfPath(platform::RunningModulePath(), platform::kPathSeparators, platform::kPathSeparator);
+    return platform::Utf8Path(
+        platform::FolderOfPath(platform::RunningModulePath().Utf8(), platform::kPathSeparators, platform::kPathSeparator));
 }
 
-platform::Utf8Path platform::AppFile(const std::string& fileName) { return AppFolder + fileName; }
+platform::Utf8Path platform::AppFile(std::string_view fileName) { return AppFolder.Plus(fileName); }

@@ -18,6 +18,6 @@ namespace platform {
 std::string FolderOfPath(std::string_view path, std::string_view separators, char appendedSeparator);
 
 // AppFolder followed by a bare file name.
-Utf8Path AppFile(const std::string& fileName);
+Utf8Path AppFile(std::string_view fileName);
 
 }  // namespace platform

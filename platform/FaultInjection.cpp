@@ -8,7 +8,7 @@ namespace {
 struct Plan {
     uint64_t failAt = 0;
     int failError = 0;
-    std::string heldPath;
+    Utf8Path heldPath;
     int heldError = 0;
     std::vector<TracedOperation> trace;
 };

@@ -24,7 +24,7 @@ void Reset();
 
 struct TracedOperation {
     Operation operation;
-    std::string path;
+    Utf8Path path;
     SharingWait wait;  // opens only
 };
 // Every operation since the last FailNth or Reset, the failed one included.
@@ -35,7 +35,7 @@ int InjectedFault(Operation operation, const Utf8Path& path, SharingWait wait = 
 
 #else
 
-inline int InjectedFault(Operation, const std::string&, SharingWait = SharingWait::UpToASecond) { return 0; }
+inline int InjectedFault(Operation, const Utf8Path&, SharingWait = SharingWait::UpToASecond) { return 0; }
 
 #endif
 

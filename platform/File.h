@@ -61,11 +61,11 @@ void ReplaceFileContents(const Utf8Path& path, std::string_view bytes);
 // no file of the program ends in either, it never names one of them.
 inline Utf8Path TemporaryPathFor(const Utf8Path& path)
 {
-    Utf8Path temporary = path;
+    std::string temporary = path.Utf8();
     while (!temporary.empty() && (static_cast<unsigned char>(temporary.back()) & 0xC0) == 0x80) temporary.pop_back();
     const bool tilde = !temporary.empty() && temporary.back() == '~';
     if (!temporary.empty()) temporary.pop_back();  // the last character, all of its UTF-8 bytes
-    return temporary + (tilde ? '#' : '~');
+    return Utf8Path(temporary + (tilde ? '#' : '~'));
 }
 
 // The longest full path the program's files may have (the system's MAX_PATH less its NUL).

@@ -18,12 +18,12 @@ const char* Verb(FileOperation operation)
 
 }  // namespace
 
-std::string FileErrorMessage(FileOperation operation, const std::string& path, int osErrorCode)
+std::string FileErrorMessage(FileOperation operation, const Utf8Path& path, int osErrorCode)
 {
-    return std::string("Cannot ") + Verb(operation) + " file \"" + path + "\". " + DescribeOsError(osErrorCode);
+    return std::string("Cannot ") + Verb(operation) + " file \"" + path.Utf8() + "\". " + DescribeOsError(osErrorCode);
 }
 
-FileError::FileError(FileOperation operation, const std::string& path, int osErrorCode)
+FileError::FileError(FileOperation operation, const Utf8Path& path, int osErrorCode)
     : std::runtime_error(FileErrorMessage(operation, path, osErrorCode)), operation_(operation), osErrorCode_(osErrorCode)
 {
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -15,11 +16,12 @@ namespace platform {
 
 namespace {
 
-Utf8Path FolderOf(const Utf8Path& path)
+std::string FolderOf(const Utf8Path& path)
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash == Utf8Path::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::string& utf8 = path.Utf8();
+    const size_t slash = utf8.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : utf8.substr(0, slash);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using faults::Operation;
 File File::OpenShared(const Utf8Path& path, FileAccess access, SharingWait wait)
 {
     if (const int fault = InjectedFault(Operation::Open, path, wait)) throw FileError(FileOperation::Open, path, fault);
-    const int descriptor = open(path.c_str(), (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int descriptor = open(path.Utf8().c_str(), (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (descriptor < 0) throw FileError(FileOperation::Open, path, errno);
     struct stat status = {};
     if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -33,7 +33,7 @@ File File::OpenShared(const Utf8Path& path, FileAccess access, SharingWait wait)
 File File::CreateExclusive(const Utf8Path& path)
 {
     if (const int fault = InjectedFault(Operation::Create, path)) throw FileError(FileOperation::Create, path, fault);
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor = open(path.Utf8().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
     return File(path, descriptor);
 }
@@ -117,13 +117,13 @@ void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
 {
     const Utf8Path temporaryPath = TemporaryPathFor(path);
     if (const int fault = InjectedFault(Operation::Create, temporaryPath)) throw FileError(FileOperation::Create, path, fault);
-    const int descriptor = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor = open(temporaryPath.Utf8().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) throw FileError(FileOperation::Create, path, errno);
     File temporary(temporaryPath, descriptor);
     // Whichever step fails, the file's new contents could not be created.
     const auto discard = [&](int error) {
         temporary = File(temporaryPath, -1);
-        if (InjectedFault(Operation::Delete, temporaryPath) == 0) unlink(temporaryPath.c_str());
+        if (InjectedFault(Operation::Delete, temporaryPath) == 0) unlink(temporaryPath.Utf8().c_str());
         throw FileError(FileOperation::Create, path, error);
     };
     try {
@@ -134,7 +134,7 @@ void ReplaceFileContents(const Utf8Path& path, std::string_view bytes)
     if (const int fault = InjectedFault(Operation::Flush, temporaryPath)) discard(fault);
     if (fsync(descriptor) != 0) discard(errno);
     if (const int fault = InjectedFault(Operation::Replace, path)) discard(fault);
-    if (rename(temporaryPath.c_str(), path.c_str()) != 0) discard(errno);
+    if (rename(temporaryPath.Utf8().c_str(), path.Utf8().c_str()) != 0) discard(errno);
 }
 
 int PathTooLongErrorCode() { return ENAMETOOLONG; }
@@ -144,19 +144,19 @@ bool IsMissingFileError(int osErrorCode) { return osErrorCode == ENOENT; }
 bool FileExists(const Utf8Path& path)
 {
     struct stat status = {};
-    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return stat(path.Utf8().c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 bool FolderExists(const Utf8Path& path)
 {
     struct stat status = {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    return stat(path.Utf8().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 int CreateEmptyFileIfMissing(const Utf8Path& path)
 {
     if (const int fault = InjectedFault(Operation::Create, path)) return FileExists(path) ? 0 : fault;
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int descriptor = open(path.Utf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (descriptor >= 0) {
         close(descriptor);
         return 0;

@@ -11,10 +11,10 @@ Utf8Path RunningModulePath()
 {
     std::vector<char> buffer(4096);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
+    return Utf8Path(length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string());
 }
 
 // The native build's texts are UTF-8 throughout.
-AnsiText RunningModulePathInAnsiCodePage() { return AnsiText(RunningModulePath()); }
+AnsiText RunningModulePathInAnsiCodePage() { return AnsiText(RunningModulePath().Utf8()); }
 
 }  // namespace platform

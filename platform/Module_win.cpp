@@ -24,7 +24,7 @@ std::wstring RunningModulePathWide()
 
 }  // namespace
 
-Utf8Path RunningModulePath() { return Narrow(RunningModulePathWide()); }
+Utf8Path RunningModulePath() { return Utf8Path(Narrow(RunningModulePathWide())); }
 
 AnsiText RunningModulePathInAnsiCodePage() { return AnsiFromWide(RunningModulePathWide()); }
 

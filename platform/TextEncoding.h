@@ -16,7 +16,32 @@ namespace platform {
 //   the bytes of Version.ini, and the executable's path as the run log has always spelled it. It
 //   becomes UTF-16 through WideFromAnsi only.
 // A path is shown to the user only in the error box, which takes UTF-8 and converts it itself.
-using Utf8Path = std::string;
+
+// A file's or a folder's path, in UTF-8. A type of its own, so that no text becomes a path unseen nor
+// a path a text (a window's above all): it is made from a std::string only by name (Utf8Path(utf8)),
+// gives its UTF-8 only by name (Utf8()), and grows only by name (Plus: a file's name after its
+// folder). It has no c_str(): a char pointer would become an AnsiText by itself.
+class Utf8Path {
+public:
+    Utf8Path() = default;
+    explicit Utf8Path(std::string utf8) : utf8_(std::move(utf8)) {}
+
+    const std::string& Utf8() const { return utf8_; }
+    bool empty() const { return utf8_.empty(); }
+
+    // This path followed by more UTF-8, as a folder ending in its separator is by a file's name.
+    Utf8Path Plus(std::string_view more) const
+    {
+        std::string joined = utf8_;
+        joined += more;
+        return Utf8Path(std::move(joined));
+    }
+
+    friend bool operator==(const Utf8Path&, const Utf8Path&) = default;
+
+private:
+    std::string utf8_;
+};
 
 // A type of its own, so that no std::string (a path above all) becomes a window's text unseen: it is
 // made from one only by name (AnsiText(bytes)), and gives its bytes only by name (Bytes()). A

@@ -17,6 +17,9 @@ inline std::wstring Wide(std::string_view utf8)
     return std::wstring(utf16.begin(), utf16.end());
 }
 
+// A path's UTF-16, for the W calls.
+inline std::wstring Wide(const Utf8Path& path) { return Wide(path.Utf8()); }
+
 inline std::string Narrow(std::wstring_view wide) { return Utf16ToUtf8(std::u16string(wide.begin(), wide.end())); }
 
 inline std::wstring WideFromAnsi(const AnsiText& text)

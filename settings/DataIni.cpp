@@ -1,27 +1,34 @@
-// The stored identifier of "Data.ini" over the one-shot settings operations.
+// The identifier of "Data.ini" over TIniFile32 and its stored text.
 #include "settings/DataIni.h"
 
 #include "settings/EditionIdCode.h"
 #include "settings/IniFiles32.h"
-#include "settings/SettingsFiles.h"
 
 namespace settings {
 
-int32_t ReadStoredEditionId(const std::string& dataIniPath)
+namespace {
+
+constexpr const char* kIdSection = "Software";
+constexpr const char* kIdKey = "Id";
+
+// The default edition's encoded digits are one letter, and the noise's first seven digits would
+// then be read with it as the identifier. Eight letters for 0 decode to 0, the default edition.
+std::string StoredText(int32_t identifier, uint32_t noise)
 {
-    return ReadEditionId(dataIniPath, kDataIniSection, kDataIniKey, kDefaultEditionId);
+    if (identifier != kDefaultEditionId) return StoredIdText(identifier, noise);
+    return std::string(kStoredIdCharacters, EncodeDigits(0).front()) + std::to_string(noise);
 }
 
-void StoreEditionId(const std::string& dataIniPath, int32_t identifier, uint32_t noise)
+}  // namespace
+
+int32_t ReadEditionId(const platform::Utf8Path& dataIniPath)
 {
-    if (identifier != kDefaultEditionId) {
-        WriteEditionId(dataIniPath, kDataIniSection, kDataIniKey, identifier, noise);
-        return;
-    }
-    // WriteEditionId stores 0 as one letter and the noise, whose first seven digits would then be
-    // read as the identifier. Eight letters for 0 decode to 0, which reads as the default edition.
-    const std::string zeros(kStoredIdCharacters, EncodeDigits(0).front());
-    TIniFile32(dataIniPath).WriteString(kDataIniSection, kDataIniKey, zeros + std::to_string(noise));
+    return IdFromStoredText(TIniFile32(dataIniPath).ReadString(kIdSection, kIdKey, ""), kDefaultEditionId);
+}
+
+void WriteEditionId(const platform::Utf8Path& dataIniPath, int32_t identifier, uint32_t noise)
+{
+    TIniFile32(dataIniPath).WriteString(kIdSection, kIdKey, StoredText(identifier, noise));
 }
 
 bool StoresFaithfully(int32_t identifier)

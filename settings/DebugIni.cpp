@@ -9,7 +9,7 @@ constexpr const char* kSection = "Control";
 
 }  // namespace
 
-DebugIni::DebugIni(const std::string& debugIniPath) : file_(debugIniPath) {}
+DebugIni::DebugIni(const platform::Utf8Path& debugIniPath) : file_(debugIniPath) {}
 
 bool DebugIni::StartDebug() const { return file_.ReadBool(kSection, "StartDebug", false); }
 int32_t DebugIni::SoftIdFrom() const { return file_.ReadInteger(kSection, "SoftIdFrom", 0); }

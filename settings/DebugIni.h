@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "platform/TextEncoding.h"
 #include "settings/IniFiles32.h"
 
 namespace settings {
@@ -14,7 +14,7 @@ inline constexpr const char* kDebugIniName = "Debug.ini";
 class DebugIni {
 public:
     // Raises platform::FileError when the file exists but cannot be read; a missing file reads as off.
-    explicit DebugIni(const std::string& debugIniPath);
+    explicit DebugIni(const platform::Utf8Path& debugIniPath);
 
     // [Control] StartDebug: the cycle runs only when it is on; off when missing.
     bool StartDebug() const;

@@ -8,7 +8,7 @@
 
 using namespace settings;
 
-TIniFile32::TIniFile32(std::string fileName) : FileName_(std::move(fileName))
+TIniFile32::TIniFile32(platform::Utf8Path fileName) : FileName_(std::move(fileName))
 {
     if (platform::FileExists(FileName_)) LoadLines();
 }

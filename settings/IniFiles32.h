@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextEncoding.h"
+
 class TIniFile32 {
 public:
     // Loads the file when it exists (a folder of that name does not count); a missing file gives no lines.
-    explicit TIniFile32(std::string fileName);
+    explicit TIniFile32(platform::Utf8Path fileName);
     TIniFile32(const TIniFile32&) = delete;
     TIniFile32& operator=(const TIniFile32&) = delete;
     ~TIniFile32() = default;
@@ -33,6 +35,6 @@ private:
     void LoadLines();
     void SaveLines() const;
 
-    const std::string FileName_;
+    const platform::Utf8Path FileName_;
     std::vector<std::string> Lines_;
 };

@@ -1,13 +1,13 @@
-// The version text of "Version.ini" over the one-shot settings operations.
+// The version text of "Version.ini" over TIniFile32.
 #include "settings/VersionIni.h"
 
-#include "settings/SettingsFiles.h"
+#include "settings/IniFiles32.h"
 
 namespace settings {
 
-std::string ReadVersionText(const std::string& versionIniPath)
+std::string ReadVersionText(const platform::Utf8Path& versionIniPath)
 {
-    return ReadIniString(versionIniPath, "Software", "Version", kDefaultVersionText);
+    return TIniFile32(versionIniPath).ReadString("Software", "Version", kDefaultVersionText);
 }
 
 }  // namespace settings

@@ -22,8 +22,8 @@ TEST(AppFolder, CutsAfterTheLastSeparator)
 
 TEST(AppFolder, IsTheRunningExecutablesFolder)
 {
-    const std::string folder = GetAppFolder();
-    const std::string module = platform::RunningModulePath();
+    const std::string folder = GetAppFolder().Utf8();
+    const std::string module = platform::RunningModulePath().Utf8();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), platform::kPathSeparator);
     EXPECT_EQ(module.rfind(folder, 0), 0u);

@@ -1,13 +1,14 @@
-// The stored form of the edition identifier and the one-shot settings operations.
+// The stored form of the edition identifier, and the reads and writes of "Data.ini" and "Version.ini".
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "TempFolder.h"
 #include "identity/EditionTable.h"
+#include "settings/DataIni.h"
 #include "settings/EditionIdCode.h"
 #include "settings/IniFiles32.h"
-#include "settings/SettingsFiles.h"
+#include "settings/VersionIni.h"
 
 using namespace settings;
 
@@ -53,13 +54,13 @@ TEST(EditionIdCode, RandomNoiseStaysInRange)
 TEST(EditionIdFile, EightDigitIdentifiersRoundTripWithFreshNoise)
 {
     TempFolder folder;
-    const std::string path = folder.File("Data.ini");
+    const platform::Utf8Path path = folder.File("Data.ini");
     for (const identity::EditionRow& row : EditionTable()) {
         if (row.editionId == 0) continue;
         std::set<std::string> storedTexts;
         for (int write = 0; write < 4; ++write) {
-            WriteEditionId(path, "Software", "Id", row.editionId);
-            EXPECT_EQ(ReadEditionId(path, "Software", "Id", -1), row.editionId);
+            WriteEditionId(path, row.editionId, RandomNoise());
+            EXPECT_EQ(ReadEditionId(path), row.editionId);
             const std::string stored = TIniFile32(path).ReadString("Software", "Id", "");
             ASSERT_GE(stored.size(), 9u);
             ASSERT_LE(stored.size(), 18u);
@@ -75,47 +76,74 @@ TEST(EditionIdFile, ReadsOnlyTheFirstEightCharacters)
 {
     struct Case {
         const char* file;  // nullptr: no file
-        int32_t expected;  // with the default -7
+        int32_t expected;
     };
     const Case cases[] = {
-        {nullptr, -7},
-        {"[Other]\r\nId=xaqqaqqq1\r\n", -7},
-        {"[Software]\r\n", -7},
-        {"[Software]\r\nId=\r\n", -7},
+        {nullptr, kDefaultEditionId},
+        {"[Other]\r\nId=xaqqaqqq1\r\n", kDefaultEditionId},
+        {"[Software]\r\n", kDefaultEditionId},
+        {"[Software]\r\nId=\r\n", kDefaultEditionId},
+        {"[software]\r\nid=xaqqaqqq1\r\n", kDefaultEditionId},  // the key's letter case counts
         {"[Software]\r\nId=xaqqaqqq999\r\n", 51001000},
-        {"[Software]\r\nId=xaqqaqqqZZZZ\r\n", 51001000},  // past the eighth character is never looked at
-        {"[Software]\r\nId=qqqqqqqq123\r\n", -7},         // decodes to 0
-        {"[Software]\r\nId=xaq\r\n", 510},                // shorter text decoded whole
-        {"[Software]\r\nId=XAQQAQQQ12\r\n", -7},          // upper case does not convert
-        {"[Software]\r\nId=hello\r\n", -7},
+        {"[Software]\r\nId=xaqqaqqqZZZZ\r\n", 51001000},          // past the eighth character is never looked at
+        {"[Software]\r\nId=qqqqqqqq123\r\n", kDefaultEditionId},  // decodes to 0
+        {"[Software]\r\nId=xaq\r\n", 510},                        // shorter text decoded whole
+        {"[Software]\r\nId=XAQQAQQQ12\r\n", kDefaultEditionId},   // upper case does not convert
+        {"[Software]\r\nId=hello\r\n", kDefaultEditionId},
+        {"[SOFTWARE]\r\n  Id = xaqqaqqz5 \r\n", 51001002},  // the section's letter case does not
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        const std::string path = folder.File("Data.ini");
+        const platform::Utf8Path path = folder.File("Data.ini");
         if (c.file) WriteFileBytes(path, c.file);
-        EXPECT_EQ(ReadEditionId(path, "Software", "Id", -7), c.expected) << (c.file ? c.file : "(no file)");
+        EXPECT_EQ(ReadEditionId(path), c.expected) << (c.file ? c.file : "(no file)");
     }
 }
 
 TEST(EditionIdFile, OtherLengthsAreStoredButReadBackAsAnotherNumber)
 {
     TempFolder folder;
-    const std::string path = folder.File("Data.ini");
-    WriteEditionId(path, "Software", "Id", 123456789);  // nine digits: cut to eight
-    EXPECT_EQ(ReadEditionId(path, "Software", "Id", 0), 12345678);
+    const platform::Utf8Path path = folder.File("Data.ini");
+    WriteEditionId(path, 123456789, RandomNoise());  // nine digits: cut to eight
+    EXPECT_EQ(ReadEditionId(path), 12345678);
+    EXPECT_FALSE(StoresFaithfully(123456789));
     WriteFileBytes(path, "keep=me\r\n[Software]\r\nOther=1\r\n");
-    WriteEditionId(path, "Software", "Id", 51001002);
-    EXPECT_EQ(ReadFileBytes(path).rfind("keep=me\r\n[Software]\r\nOther=1\r\nId=xaqqaqqz", 0), 0u);
+    WriteEditionId(path, 51001002, 7);
+    EXPECT_EQ(ReadFileBytes(path), "keep=me\r\n[Software]\r\nOther=1\r\nId=xaqqaqqz7\r\n");
 }
 
-TEST(ReadIniString, GivesTrimmedValueOrDefault)
+// The whole stored text for a given noise, and what it reads back as: the default edition too is
+// stored in eight letters, so that the noise never becomes part of its number.
+TEST(EditionIdFile, StoredTextReadsBackAsTheIdentifierWritten)
+{
+    struct Case {
+        int32_t identifier;
+        uint32_t noise;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {51001000, 5, "xaqqaqqq5"},
+        {kDefaultEditionId, 1234567, "qqqqqqqq1234567"},
+        {-1234567, 89, "-azwsxed89"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const platform::Utf8Path path = folder.File("Data.ini");
+        WriteEditionId(path, c.identifier, c.noise);
+        EXPECT_EQ(ReadFileBytes(path), std::string("\r\n[Software]\r\nId=") + c.stored + "\r\n");
+        EXPECT_EQ(ReadEditionId(path), c.identifier) << c.stored;
+        EXPECT_TRUE(StoresFaithfully(c.identifier)) << c.identifier;
+    }
+}
+
+TEST(VersionIni, GivesTrimmedValueOrDefault)
 {
     TempFolder folder;
-    const std::string path = folder.File("Version.ini");
-    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
+    const platform::Utf8Path path = folder.File("Version.ini");
+    EXPECT_EQ(ReadVersionText(path), "0.1");
     EXPECT_FALSE(PathExists(path)) << "a read creates no file";
     WriteFileBytes(path, "[Software]\r\nVersion=\r\n");
-    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
+    EXPECT_EQ(ReadVersionText(path), "0.1");
     WriteFileBytes(path, "[Software]\r\nVersion  =  2.5  \r\n");
-    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "2.5");
+    EXPECT_EQ(ReadVersionText(path), "2.5");
 }

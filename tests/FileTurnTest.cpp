@@ -39,7 +39,7 @@ TEST(FileTurn, OnlyTheSameFilesTurnIsWaitedFor)
     ASSERT_TRUE(held.Taken());
     struct Case {
         const char* name;
-        std::string path;
+        platform::Utf8Path path;
     };
     const Case cases[] = {
         {"a log in another folder", other.File("record.log")},

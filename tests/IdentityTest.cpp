@@ -7,8 +7,8 @@
 #include "identity/ProductIdentity.h"
 #include "log/RunLog.h"
 #include "platform/FileError.h"
+#include "settings/DataIni.h"
 #include "settings/EditionIdCode.h"
-#include "settings/SettingsFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -73,7 +73,7 @@ class EditionCycleTest : public ProgramFixture {
 protected:
     void WriteDebugIni(const std::string& control) { WriteFileBytes(File("Debug.ini"), "[Control]\r\n" + control); }
     void Cycle() { RunEditionCycle(File("Debug.ini"), File("Data.ini")); }
-    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini"), "Software", "Id", 0); }
+    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini")); }
 };
 
 TEST_F(EditionCycleTest, StepsThroughTheRangeThenStays)
@@ -125,7 +125,7 @@ TEST_F(EditionCycleTest, WritesNothingWhenOffOrOutOfRange)
         EXPECT_EQ(ReadFileBytes(File("Debug.ini")), std::string("[Control]\r\n") + control) << control;
         EXPECT_EQ(ReadFileBytes(File("Data.ini")), "[Software]\nId=xaqqaqqq7\n") << control;
     }
-    std::remove(File("Debug.ini").c_str());
+    std::remove(File("Debug.ini").Utf8().c_str());
     Cycle();
     EXPECT_FALSE(PathExists(File("Debug.ini")));
 }
@@ -136,7 +136,7 @@ TEST_F(EditionCycleTest, CreatesMissingDataIniAndAdvancesBeforeWriting)
     MakeFolder(File("Data.ini"));  // Data.ini cannot be written
     EXPECT_THROW(Cycle(), platform::FileError);
     EXPECT_EQ(ReadFileBytes(File("Debug.ini")), "[Control]\r\nStartDebug=2\r\nSoftIdFrom=51001004\r\nSoftIdTo=51001004\r\n");
-    std::filesystem::remove(File("Data.ini"));
+    std::filesystem::remove(File("Data.ini").Utf8());
     Cycle();
     EXPECT_EQ(StoredId(), 51001004);
 }

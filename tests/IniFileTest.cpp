@@ -11,6 +11,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/WideText_win.h"
 #endif
 
 using namespace std::string_view_literals;
@@ -105,7 +107,7 @@ TEST(TIniFile32, ReadStringFollowsTheDialect)
 {
     for (const ReadCase& c : kReadCases) {
         TempFolder folder;
-        const std::string path = folder.File("test.ini");
+        const platform::Utf8Path path = folder.File("test.ini");
         if (c.file) WriteFileBytes(path, std::string(*c.file));
         EXPECT_EQ(TIniFile32(path).ReadString(c.section, c.key, "DEF"), c.expected) << c.name;
     }
@@ -115,7 +117,7 @@ TEST(TIniFile32, WriteStringLeavesExactBytes)
 {
     for (const WriteCase& c : kWriteCases) {
         TempFolder folder;
-        const std::string path = folder.File("test.ini");
+        const platform::Utf8Path path = folder.File("test.ini");
         if (c.file) WriteFileBytes(path, std::string(*c.file));
         TIniFile32 ini(path);
         ini.WriteString(c.section, c.key, c.value);
@@ -140,7 +142,7 @@ TEST(TIniFile32, ReadIntegerAndReadBoolConvertTheValue)
         {"false", -99, true},
     };
     TempFolder folder;
-    const std::string path = folder.File("n.ini");
+    const platform::Utf8Path path = folder.File("n.ini");
     for (const Case& c : cases) {
         WriteFileBytes(path, std::string("[N]\r\nK=") + c.value + "\r\n");
         const TIniFile32 ini(path);
@@ -156,7 +158,7 @@ TEST(TIniFile32, ReadIntegerAndReadBoolConvertTheValue)
 TEST(TIniFile32, ReadsSeeOwnWritesButNotLaterChangesByOthers)
 {
     TempFolder folder;
-    const std::string path = folder.File("s.ini");
+    const platform::Utf8Path path = folder.File("s.ini");
     TIniFile32 first(path);
     TIniFile32 second(path);
     first.WriteString("S", "A", "1");
@@ -169,7 +171,7 @@ TEST(TIniFile32, ReadsSeeOwnWritesButNotLaterChangesByOthers)
 TEST(TIniFile32, FailedWriteRaisesCreateErrorAndKeepsTheChange)
 {
     TempFolder folder;
-    const std::string path = folder.File("blocked.ini");
+    const platform::Utf8Path path = folder.File("blocked.ini");
     MakeFolder(path);  // a folder where the file should be: never loaded, never replaced
     TIniFile32 ini(path);
     EXPECT_EQ(ini.ReadString("S", "A", "def"), "def");
@@ -178,8 +180,8 @@ TEST(TIniFile32, FailedWriteRaisesCreateErrorAndKeepsTheChange)
         FAIL() << "write into a folder succeeded";
     } catch (const platform::FileError& error) {
         EXPECT_EQ(error.Operation(), platform::FileOperation::Create);
-        EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + path + "\". ", 0), 0u) << error.what();
-        EXPECT_GT(std::string(error.what()).size(), ("Cannot create file \"" + path + "\". ").size());
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + path.Utf8() + "\". ", 0), 0u) << error.what();
+        EXPECT_GT(std::string(error.what()).size(), ("Cannot create file \"" + path.Utf8() + "\". ").size());
     }
     EXPECT_EQ(ini.ReadString("S", "A", "def"), "1");
 }
@@ -188,16 +190,16 @@ TEST(TIniFile32, FailedWriteRaisesCreateErrorAndKeepsTheChange)
 TEST(TIniFile32, FileHeldForWritingByAnotherProgramFailsToOpen)
 {
     TempFolder folder;
-    const std::string path = folder.File("held.ini");
+    const platform::Utf8Path path = folder.File("held.ini");
     WriteFileBytes(path, "[S]\r\nA=1\r\n");
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(platform::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     try {
         TIniFile32 ini(path);
         ADD_FAILURE() << "opened a file held exclusively";
     } catch (const platform::FileError& error) {
         EXPECT_EQ(error.Operation(), platform::FileOperation::Open);
-        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + path + "\". ", 0), 0u) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + path.Utf8() + "\". ", 0), 0u) << error.what();
     }
     CloseHandle(held);
 }

@@ -73,7 +73,7 @@ TEST(LogTrim, ReadsOnlyWhatTheKeptLinesNeed)
 TEST(LogTrim, RewritesAnOpenFileInPlace)
 {
     TempFolder folder;
-    const std::string path = folder.File("big.log");
+    const platform::Utf8Path path = folder.File("big.log");
     std::mt19937 random(7);
     const std::string text = GeneratedText(random, 5000, 300);
     WriteFileBytes(path, text);

@@ -18,7 +18,7 @@ ProgramFixture::ProgramFixture()
 ProgramFixture::~ProgramFixture()
 {
     ResetRunLogState();
-    AppFolder.clear();
+    AppFolder = {};
 }
 
 void ProgramFixture::ResetProcessState()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempFolder.h"
@@ -16,7 +17,7 @@ protected:
     ProgramFixture();
     ~ProgramFixture() override;
 
-    std::string File(const std::string& name) const { return folder_.File(name); }
+    platform::Utf8Path File(std::string_view name) const { return folder_.File(name); }
 
     // The messages of record.log (or another log file), without their date and time.
     std::vector<std::string> LogMessages(const std::string& name = "record.log") const;
@@ -41,10 +42,10 @@ MATCHER_P(FullyMatches, pattern, std::string("fully matches ") + pattern)
 }
 
 // A file error's message for path: the operation, the quoted path, the system's reason.
-inline bool IsOpenOrCreateError(const std::string& text, const std::string& path)
+inline bool IsOpenOrCreateError(const std::string& text, const platform::Utf8Path& path)
 {
     for (const char* operation : {"Cannot open file \"", "Cannot create file \""}) {
-        const std::string start = operation + path + "\". ";
+        const std::string start = operation + path.Utf8() + "\". ";
         if (text.rfind(start, 0) == 0 && text.size() > start.size()) return true;
     }
     return false;

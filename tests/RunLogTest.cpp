@@ -75,7 +75,7 @@ TEST_F(RunLogTest, DeletedLogIsCreatedAgainByTheNextLine)
 {
     OpenLog("record.log");
     WriteLog("one");
-    ASSERT_EQ(std::remove(File("record.log").c_str()), 0);
+    ASSERT_EQ(std::remove(File("record.log").Utf8().c_str()), 0);
     WriteLog("two");
     EXPECT_EQ(LogFileName(), "record.log");
     EXPECT_THAT(LogMessages(), ElementsAre("two"));
@@ -134,19 +134,19 @@ TEST_F(RunLogTest, FirstFailureIsReportedOnceAndNeverStopsTheCaller)
 
 TEST_F(RunLogTest, PathAtTheLimitWorksOneCharacterPastItIsAClearError)
 {
-    const std::string base = AppFolder;
+    const platform::Utf8Path base = AppFolder;
     for (const size_t pathLength : {platform::kMaxPathLength, platform::kMaxPathLength + 1}) {
         // Folders of at most 100 characters, so that AppFolder + "record.log" is pathLength long.
-        std::string folder = base;
-        size_t remaining = pathLength - base.size() - std::string("record.log").size() - 1;
+        platform::Utf8Path folder = base;
+        size_t remaining = pathLength - base.Utf8().size() - std::string("record.log").size() - 1;
         for (; remaining > 101; remaining -= 101) {
-            folder += std::string(100, 'd') + platform::kPathSeparator;
+            folder = folder.Plus(std::string(100, 'd') + platform::kPathSeparator);
             MakeFolder(folder);
         }
-        folder += std::string(remaining, 'd');
+        folder = folder.Plus(std::string(remaining, 'd'));
         MakeFolder(folder);
-        folder += platform::kPathSeparator;
-        ASSERT_EQ((folder + "record.log").size(), pathLength);
+        folder = folder.Plus(std::string(1, platform::kPathSeparator));
+        ASSERT_EQ(folder.Plus("record.log").Utf8().size(), pathLength);
         ResetRunLogState();
         AppFolder = folder;
         std::vector<std::string> reports;
@@ -155,11 +155,11 @@ TEST_F(RunLogTest, PathAtTheLimitWorksOneCharacterPastItIsAClearError)
         runlog::WriteLogOrReport("near the limit");
         if (pathLength <= platform::kMaxPathLength) {
             EXPECT_TRUE(reports.empty()) << reports.front();
-            EXPECT_TRUE(PathExists(folder + "record.log"));
+            EXPECT_TRUE(PathExists(folder.Plus("record.log")));
         } else {
             ASSERT_EQ(reports.size(), 1u);
-            EXPECT_TRUE(IsOpenOrCreateError(reports[0], folder + "record.log")) << reports[0];
-            EXPECT_FALSE(PathExists(folder + "record.log"));
+            EXPECT_TRUE(IsOpenOrCreateError(reports[0], folder.Plus("record.log"))) << reports[0];
+            EXPECT_FALSE(PathExists(folder.Plus("record.log")));
         }
     }
 }

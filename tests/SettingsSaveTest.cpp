@@ -6,8 +6,8 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Module.h"
+#include "settings/DataIni.h"
 #include "settings/IniFiles32.h"
-#include "settings/SettingsFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,22 +19,30 @@
 TEST(SettingsSave, TemporaryFileNames)
 {
     const char* const programFiles[] = {"Data.ini", "Debug.ini", "Version.ini", "record.log", "log.log", "PrivacySwitch.exe"};
+    const platform::Utf8Path folder("C:\\Apps\\");
     for (const char* name : programFiles) {
-        const std::string temporary = platform::TemporaryPathFor(std::string("C:\\Apps\\") + name);
-        EXPECT_EQ(temporary.size(), std::string("C:\\Apps\\").size() + std::string(name).size()) << name;
-        for (const char* other : programFiles) EXPECT_NE(temporary, std::string("C:\\Apps\\") + other) << name;
+        const std::string temporary = platform::TemporaryPathFor(folder.Plus(name)).Utf8();
+        EXPECT_EQ(temporary.size(), folder.Plus(name).Utf8().size()) << name;
+        for (const char* other : programFiles) EXPECT_NE(temporary, folder.Plus(other).Utf8()) << name;
     }
-    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\Data.ini"), "C:\\Apps\\Data.in~");
-    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\Data.in~"), "C:\\Apps\\Data.in#");
-    // A last character of several UTF-8 bytes, or of two UTF-16 units, is replaced whole.
-    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\Data\xD0\x99"), "C:\\Apps\\Data~");
-    EXPECT_EQ(platform::TemporaryPathFor("C:\\Apps\\a\xF0\x9F\x98\x80"), "C:\\Apps\\a~");
+    struct Case {
+        const char* name;
+        const char* temporary;
+    };
+    const Case cases[] = {
+        {"Data.ini", "Data.in~"},
+        {"Data.in~", "Data.in#"},
+        // A last character of several UTF-8 bytes, or of two UTF-16 units, is replaced whole.
+        {"Data\xD0\x99", "Data~"},
+        {"a\xF0\x9F\x98\x80", "a~"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::TemporaryPathFor(folder.Plus(c.name)), folder.Plus(c.temporary)) << c.name;
 }
 
 TEST(SettingsSave, TemporaryFileLeftByACrashIsIgnoredAndRemovedByTheNextSave)
 {
     TempFolder folder;
-    const std::string path = folder.File("Data.ini");
+    const platform::Utf8Path path = folder.File("Data.ini");
     WriteFileBytes(path, "[Software]\r\nId=old\r\n");
     WriteFileBytes(platform::TemporaryPathFor(path), "[Software]\r\nId=torn");  // what a crash mid-save leaves
     TIniFile32 ini(path);
@@ -47,7 +55,7 @@ TEST(SettingsSave, TemporaryFileLeftByACrashIsIgnoredAndRemovedByTheNextSave)
 TEST(SettingsSave, AFailedSaveLeavesTheOldFile)
 {
     TempFolder folder;
-    const std::string path = folder.File("Data.ini");
+    const platform::Utf8Path path = folder.File("Data.ini");
     MakeFolder(platform::TemporaryPathFor(path));  // the temporary file cannot be made
     WriteFileBytes(path, "[Software]\r\nId=old\r\n");
     TIniFile32 ini(path);
@@ -59,17 +67,17 @@ namespace {
 
 // Folders inside base, of at most 100 characters each, such that the result followed by name is
 // length characters long (all ASCII, so as many UTF-16 units).
-std::string FolderForPathLength(const std::string& base, const std::string& name, size_t length)
+platform::Utf8Path FolderForPathLength(const platform::Utf8Path& base, const std::string& name, size_t length)
 {
-    std::string folder = base;
-    size_t remaining = length - base.size() - name.size() - 1;
+    platform::Utf8Path folder = base;
+    size_t remaining = length - base.Utf8().size() - name.size() - 1;
     for (; remaining > 101; remaining -= 101) {
-        folder += std::string(100, 'f') + platform::kPathSeparator;
+        folder = folder.Plus(std::string(100, 'f') + platform::kPathSeparator);
         MakeFolder(folder);
     }
-    folder += std::string(remaining, 'f');
+    folder = folder.Plus(std::string(remaining, 'f'));
     MakeFolder(folder);
-    return folder + platform::kPathSeparator;
+    return folder.Plus(std::string(1, platform::kPathSeparator));
 }
 
 }  // namespace
@@ -79,20 +87,20 @@ std::string FolderForPathLength(const std::string& base, const std::string& name
 TEST(SettingsSave, PathsOfTheFullLengthSaveAndCycle)
 {
     TempFolder root;
-    const std::string cycleFolder = FolderForPathLength(root.Path(), "Debug.ini", platform::kMaxPathLength);
-    const std::string debugIni = cycleFolder + "Debug.ini", dataIni = cycleFolder + "Data.ini";
-    ASSERT_EQ(debugIni.size(), 259u);
+    const platform::Utf8Path cycleFolder = FolderForPathLength(root.Path(), "Debug.ini", platform::kMaxPathLength);
+    const platform::Utf8Path debugIni = cycleFolder.Plus("Debug.ini"), dataIni = cycleFolder.Plus("Data.ini");
+    ASSERT_EQ(debugIni.Utf8().size(), 259u);
     WriteFileBytes(debugIni, "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001001\r\nSoftIdTo=51001004\r\n");
     EXPECT_NO_THROW(RunEditionCycle(debugIni, dataIni));
     EXPECT_EQ(ReadFileBytes(debugIni), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001004\r\n");
-    EXPECT_EQ(settings::ReadEditionId(dataIni, "Software", "Id", 0), 51001001);
+    EXPECT_EQ(settings::ReadEditionId(dataIni), 51001001);
 
-    const std::string dataFolder = FolderForPathLength(root.Path(), "Data.ini", platform::kMaxPathLength);
-    const std::string fullLengthDataIni = dataFolder + "Data.ini";
-    ASSERT_EQ(fullLengthDataIni.size(), 259u);
+    const platform::Utf8Path dataFolder = FolderForPathLength(root.Path(), "Data.ini", platform::kMaxPathLength);
+    const platform::Utf8Path fullLengthDataIni = dataFolder.Plus("Data.ini");
+    ASSERT_EQ(fullLengthDataIni.Utf8().size(), 259u);
     WriteFileBytes(fullLengthDataIni, "[Software]\r\nId=old\r\n");
-    EXPECT_NO_THROW(settings::WriteEditionId(fullLengthDataIni, "Software", "Id", 51001003));
-    EXPECT_EQ(settings::ReadEditionId(fullLengthDataIni, "Software", "Id", 0), 51001003);
+    EXPECT_NO_THROW(settings::WriteEditionId(fullLengthDataIni, 51001003, 0));
+    EXPECT_EQ(settings::ReadEditionId(fullLengthDataIni), 51001003);
     EXPECT_FALSE(PathExists(platform::TemporaryPathFor(fullLengthDataIni)));
 }
 
@@ -102,7 +110,7 @@ TEST(SettingsSave, PathsOfTheFullLengthSaveAndCycle)
 TEST(SettingsSave, FileHeldByAReaderFailsWithTheSharingViolationAndStaysWhole)
 {
     TempFolder folder("\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5");
-    const std::string path = folder.File("Data.ini");
+    const platform::Utf8Path path = folder.File("Data.ini");
     WriteFileBytes(path, "[Software]\r\nId=old\r\n");
     TIniFile32 ini(path);
     HANDLE reader = CreateFileW(platform::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -126,7 +134,7 @@ TEST(SettingsSave, FileHeldByAReaderFailsWithTheSharingViolationAndStaysWhole)
 TEST(SettingsSave, TemporaryFileHeldByAnotherSaverIsWaitedFor)
 {
     TempFolder folder;
-    const std::string path = folder.File("Data.ini");
+    const platform::Utf8Path path = folder.File("Data.ini");
     HANDLE other = CreateFileW(platform::Wide(platform::TemporaryPathFor(path)).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
                                nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);

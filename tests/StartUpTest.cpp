@@ -123,7 +123,7 @@ TEST_F(StartUpTest, UnwritableFilesAreShownAndTheStartGoesOn)
     Start();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_TRUE(IsOpenOrCreateError(events[0].substr(7), File("record.log"))) << events[0];
-    EXPECT_THAT(events[1], StartsWith("error: Cannot create file \"" + File("Data.ini") + "\". "));
+    EXPECT_THAT(events[1], StartsWith("error: Cannot create file \"" + File("Data.ini").Utf8() + "\". "));
     EXPECT_EQ(ProductIdentity.DisplayName, "Vantrel");  // the start went on with the default
     EXPECT_EQ(ProductIdentity.EditionKind, "Normal");
 }

@@ -12,6 +12,8 @@ namespace {
 
 fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
+fs::path PathOf(const platform::Utf8Path& path) { return PathOf(path.Utf8()); }
+
 std::string Utf8Of(const fs::path& path)
 {
     const std::u8string utf8 = path.u8string();
@@ -27,8 +29,7 @@ TempFolder::TempFolder(const std::string& nameTail)
     for (;;) {
         const fs::path candidate = fs::temp_directory_path() / PathOf("ps-test-" + std::to_string(random()) + nameTail);
         if (fs::create_directory(candidate)) {
-            path_ = Utf8Of(candidate);
-            path_ += static_cast<char>(fs::path::preferred_separator);
+            path_ = platform::Utf8Path(Utf8Of(candidate) + static_cast<char>(fs::path::preferred_separator));
             return;
         }
     }
@@ -41,7 +42,7 @@ TempFolder::~TempFolder()
     fs::remove_all(PathOf(path_), ignored);
 }
 
-std::string ReadFileBytes(const std::string& path)
+std::string ReadFileBytes(const platform::Utf8Path& path)
 {
     std::ifstream in(PathOf(path), std::ios::binary);
     std::ostringstream bytes;
@@ -49,12 +50,12 @@ std::string ReadFileBytes(const std::string& path)
     return bytes.str();
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes)
+void WriteFileBytes(const platform::Utf8Path& path, const std::string& bytes)
 {
     std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool PathExists(const std::string& path) { return fs::exists(PathOf(path)); }
+bool PathExists(const platform::Utf8Path& path) { return fs::exists(PathOf(path)); }
 
-void MakeFolder(const std::string& path) { fs::create_directories(PathOf(path)); }
+void MakeFolder(const platform::Utf8Path& path) { fs::create_directories(PathOf(path)); }

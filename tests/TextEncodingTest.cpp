@@ -1,6 +1,10 @@
 // UTF-8 <-> UTF-16 at the system's edge: true names in any script, and names that are not valid UTF-16.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <type_traits>
+
 #include "platform/TextEncoding.h"
 
 using platform::Utf16ToUtf8;
@@ -54,4 +58,22 @@ TEST(TextEncoding, InvalidUtf8BecomesReplacementCharacters)
          u"\uFFFDa"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+}
+
+// A path and a text meet only by name: neither becomes the other, nor a window's ANSI text, by
+// itself. A conversion added for convenience would let a UTF-8 path reach an A call unseen.
+TEST(TextEncoding, PathsAndTextsConvertOnlyByName)
+{
+    using platform::AnsiText;
+    using platform::Utf8Path;
+    static_assert(!std::is_convertible_v<std::string, Utf8Path>);
+    static_assert(!std::is_convertible_v<const char*, Utf8Path>);
+    static_assert(!std::is_convertible_v<Utf8Path, std::string>);
+    static_assert(!std::is_convertible_v<Utf8Path, std::string_view>);
+    static_assert(!std::is_constructible_v<AnsiText, Utf8Path>);
+    static_assert(!std::is_constructible_v<Utf8Path, AnsiText>);
+
+    const Utf8Path folder(std::string("C:\\\xD0\x94\xD0\xB0\\"));
+    EXPECT_EQ(folder.Plus("Data.ini").Utf8(), "C:\\\xD0\x94\xD0\xB0\\Data.ini");
+    EXPECT_EQ(folder.Utf8(), "C:\\\xD0\x94\xD0\xB0\\") << "Plus leaves the folder as it was";
 }

@@ -33,7 +33,7 @@ int Usage()
     return 64;
 }
 
-void Mark(const std::string& tag, const char* what) { platform::CreateEmptyFileIfMissing(AppFolder + tag + what); }
+void Mark(const std::string& tag, const char* what) { platform::CreateEmptyFileIfMissing(AppFolder.Plus(tag + what)); }
 
 }  // namespace
 
@@ -55,8 +55,9 @@ int main(int argc, char** argv)
         else
             return Usage();
     }
-    AppFolder = argv[1];
-    if (AppFolder.back() != platform::kPathSeparator) AppFolder += platform::kPathSeparator;
+    std::string folder = argv[1];
+    if (folder.back() != platform::kPathSeparator) folder += platform::kPathSeparator;
+    AppFolder = platform::Utf8Path(folder);
     if (pauseSeconds >= 0)
         SetBeforeTrimHook([&tag, pauseSeconds, hang] {
             Mark(tag, ".trimming");

@@ -82,7 +82,7 @@ protected:
     {
         faults::Reset();
         ResetRunLogState();
-        AppFolder.clear();
+        AppFolder = {};
     }
 
     // One start in a fresh folder, failing operation failAt (0: none).
@@ -278,8 +278,8 @@ TEST_F(FaultLoop, FailedSystemInformationLineEndsTheBlock)
         Start(scenario, 0, 0);
         for (uint64_t n = 1; n <= tracedOperations_.size() && !failAt; ++n) {
             const auto& operation = tracedOperations_[n - 1];
-            const bool logWrite = operation.operation == faults::Operation::Write && operation.path.size() >= 10 &&
-                                  operation.path.compare(operation.path.size() - 10, 10, "record.log") == 0;
+            const bool logWrite = operation.operation == faults::Operation::Write && operation.path.Utf8().size() >= 10 &&
+                                  operation.path.Utf8().compare(operation.path.Utf8().size() - 10, 10, "record.log") == 0;
             if (logWrite && ++writes == blockStart + failed + 1) failAt = n;
         }
         ASSERT_NE(failAt, 0u);
@@ -298,7 +298,7 @@ TEST_F(FaultLoop, SaveThatCannotWriteOrFlushRaisesTheCreateError)
 {
     for (const faults::Operation failing : {faults::Operation::Write, faults::Operation::Flush}) {
         TempFolder folder;
-        const std::string path = folder.File("Data.ini"), temporary = platform::TemporaryPathFor(path);
+        const platform::Utf8Path path = folder.File("Data.ini"), temporary = platform::TemporaryPathFor(path);
         WriteFileBytes(path, "[Software]\r\nId=old\r\n");
         TIniFile32 ini(path);
         faults::FailNth(0, 0);
@@ -342,7 +342,7 @@ TEST_F(FaultLoop, HeldLogFailsFastAfterTheFirstFailure)
     EXPECT_EQ(waits.front(), platform::SharingWait::UpToASecond);
     for (size_t i = 1; i < waits.size(); ++i) EXPECT_EQ(waits[i], platform::SharingWait::None) << "log line " << i;
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_THAT(boxes[0], ::testing::StartsWith("Cannot open file \"" + folder.File("record.log") + "\". "));
+    EXPECT_THAT(boxes[0], ::testing::StartsWith("Cannot open file \"" + folder.File("record.log").Utf8() + "\". "));
 }
 
 // What a crash in the middle of a trim leaves: the write over the file's head stops part-way (here

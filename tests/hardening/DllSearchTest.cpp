@@ -8,26 +8,30 @@
 
 #include "platform/AppFolder.h"
 #include "platform/DllSearch.h"
+#include "platform/WideText_win.h"
 
 namespace {
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const platform::Utf8Path& path)
+{
+    return GetFileAttributesW(platform::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 }  // namespace
 
 TEST(DllSearch, PlantedDllBesideTheExecutableIsNeverLoadedOnceRestricted)
 {
-    const std::string planted = GetAppFolder() + "planted_trace.dll";
-    const std::string trace = planted + ".loaded";
+    const platform::Utf8Path planted = GetAppFolder().Plus("planted_trace.dll");
+    const platform::Utf8Path trace = planted.Plus(".loaded");
     ASSERT_TRUE(Exists(planted)) << "the build places planted_trace.dll beside this test";
-    DeleteFileA(trace.c_str());
+    DeleteFileW(platform::Wide(trace).c_str());
 
     // Without the restriction the executable's folder is searched: the plant would work.
     HMODULE loaded = LoadLibraryA("planted_trace.dll");
     ASSERT_NE(loaded, nullptr);
     FreeLibrary(loaded);
     ASSERT_TRUE(Exists(trace));
-    DeleteFileA(trace.c_str());
+    DeleteFileW(platform::Wide(trace).c_str());
 
     platform::RestrictDllSearchToSystemFolder();
     EXPECT_EQ(LoadLibraryA("planted_trace.dll"), nullptr);

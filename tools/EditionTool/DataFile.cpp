@@ -26,11 +26,11 @@ bool EndsInSeparator(const std::string& folder)
 
 }  // namespace
 
-std::string DataIniPath(const std::string& folder)
+platform::Utf8Path DataIniPath(const platform::Utf8Path& folder)
 {
-    std::string name = settings::kDataIniName;
-    if (folder.empty()) return name;
-    return EndsInSeparator(folder) ? folder + name : folder + platform::kPathSeparator + name;
+    const std::string name = settings::kDataIniName;
+    if (folder.empty()) return platform::Utf8Path(name);
+    return folder.Plus(EndsInSeparator(folder.Utf8()) ? name : platform::kPathSeparator + name);
 }
 
 // A release build sets SOURCE_DATE_EPOCH to its commit's time, and the noise then follows from that

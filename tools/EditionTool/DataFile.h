@@ -2,15 +2,15 @@
 // reproducible. How the identifier is stored and read back is settings/DataIni.h.
 #pragma once
 
+#include "platform/TextEncoding.h"
 #include <cstdint>
-#include <string>
 
 namespace editiontool {
 
 // The folder followed by "Data.ini", with a separator between them unless the folder ends in one.
-std::string DataIniPath(const std::string& folder);
+platform::Utf8Path DataIniPath(const platform::Utf8Path& folder);
 
-// The noise digits EditionTool stores after the identifier (settings::StoreEditionId).
+// The noise digits EditionTool stores after the identifier (settings::WriteEditionId).
 uint32_t NoiseFor(int32_t identifier);
 
 }  // namespace editiontool

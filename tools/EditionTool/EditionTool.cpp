@@ -108,7 +108,10 @@ std::string Described(int32_t identifier)
     return std::to_string(identifier) + (name ? std::string(" (") + name + ")" : std::string());
 }
 
-int MissingFolder(const std::string& folder) { return Failure(kFailed, "folder \"" + folder + "\" does not exist"); }
+int MissingFolder(const platform::Utf8Path& folder)
+{
+    return Failure(kFailed, "folder \"" + folder.Utf8() + "\" does not exist");
+}
 
 int List(const Args& args)
 {
@@ -131,7 +134,7 @@ int Write(const Args& args)
             positional.push_back(arg);
     }
     if (positional.size() != 2) return UsageError("write takes a folder and an identifier");
-    const std::string folder(positional[0]);
+    const platform::Utf8Path folder{std::string(positional[0])};
     const std::optional<int32_t> identifier = ParseIdentifier(positional[1]);
     if (folder.empty()) return UsageError("the folder is empty");
     if (!identifier) return UsageError("\"" + std::string(positional[1]) + "\" is not a decimal identifier");
@@ -144,12 +147,13 @@ int Write(const Args& args)
                                      " would read back as another number: only eight-character identifiers are kept");
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
-    const std::string path = editiontool::DataIniPath(folder);
-    settings::StoreEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
+    const platform::Utf8Path path = editiontool::DataIniPath(folder);
+    settings::WriteEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
-    const int32_t selected = settings::ReadStoredEditionId(path);
-    if (selected != *identifier) return Failure(kFailed, "wrote " + path + ", but it reads back as " + Described(selected));
-    std::printf("Wrote %s: it selects %s.\n", path.c_str(), Described(selected).c_str());
+    const int32_t selected = settings::ReadEditionId(path);
+    if (selected != *identifier)
+        return Failure(kFailed, "wrote " + path.Utf8() + ", but it reads back as " + Described(selected));
+    std::printf("Wrote %s: it selects %s.\n", path.Utf8().c_str(), Described(selected).c_str());
     return kOk;
 }
 
@@ -158,21 +162,21 @@ int Read(const Args& args)
     for (std::string_view arg : args)
         if (IsOption(arg)) return UsageError("read does not know the option " + std::string(arg));
     if (args.size() != 1) return UsageError("read takes one folder");
-    const std::string folder(args[0]);
+    const platform::Utf8Path folder{std::string(args[0])};
     if (folder.empty()) return UsageError("the folder is empty");
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
-    const std::string path = editiontool::DataIniPath(folder);
-    const int32_t selected = settings::ReadStoredEditionId(path);
+    const platform::Utf8Path path = editiontool::DataIniPath(folder);
+    const int32_t selected = settings::ReadEditionId(path);
     if (!identity::FindEditionName(selected)) {
-        std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n", path.c_str(),
-                    Described(selected).c_str());
+        std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n",
+                    path.Utf8().c_str(), Described(selected).c_str());
         return kRefused;
     }
     if (platform::FileExists(path))
-        std::printf("%s selects %s.\n", path.c_str(), Described(selected).c_str());
+        std::printf("%s selects %s.\n", path.Utf8().c_str(), Described(selected).c_str());
     else
-        std::printf("%s does not exist, so the program takes the default identifier: it selects %s.\n", path.c_str(),
+        std::printf("%s does not exist, so the program takes the default identifier: it selects %s.\n", path.Utf8().c_str(),
                     Described(selected).c_str());
     return kOk;
 }
