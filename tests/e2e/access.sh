@@ -8,7 +8,16 @@ TREE=$(realpath "$3")
 source "$(dirname "$0")/lib.sh"
 
 # The tree of the window captioned $1: "id|role|name|states|left,top,width,height" lines, then "focus|id".
-tree() { "$WINE" "$TREE" "$@" 2>/dev/null | tr -d '\r'; }
+# A reading that hangs (each call into the program waits on its message loop) fails with its evidence
+# after 60 s, rather than holding the entry until its bound.
+tree() {
+  local status=0
+  timeout $((60 * SESSION_TIME_SCALE)) "$WINE" "$TREE" "$@" 2>/dev/null | tr -d '\r' || status=$?
+  if ((status == 124)); then
+    evidence "AccessibleTree $* did not end within $((60 * SESSION_TIME_SCALE)) s"
+  fi
+  return "$status"
+}
 
 # The name of the control that has the focus in the window captioned $1.
 focused_name() {
