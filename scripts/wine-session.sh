@@ -265,7 +265,8 @@ session_hold_desktop() {
 session_desktop_processes() {
   local pid
   for pid in $(pgrep -f 'explorer\.exe /desktop$' 2>/dev/null); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1" && echo "$pid"
+    # Quiet first: a process that ended since pgrep has no environment to open.
+    tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$1" && echo "$pid"
   done
   return 0
 }
@@ -344,6 +345,7 @@ wait_exit() {
     printf -v "$1" '%s' "$?"
   else
     evidence "the program did not end within $((${3:-30} * SESSION_TIME_SCALE)) s"
+    session_backtraces PrivacySwitch.exe
     printf -v "$1" timeout
   fi
   stop_program "$2"
@@ -456,6 +458,18 @@ evidence() {
     echo "  Wine output of $folder:" >&2
     tail -n 15 "$folder/wine.out" | sed 's/^/    /' >&2
   done
+}
+
+# session_backtraces IMAGE...: where every thread of the prefix's processes run from IMAGEs
+# (PrivacySwitch.exe ...) waits, as Wine's debugger reads it: the evidence of a hang. The debugger
+# attaches to each process of the prefix in turn, and lets it run on.
+session_backtraces() {
+  echo "  where the threads of $* wait:" >&2
+  timeout $((60 * SESSION_TIME_SCALE)) "$WINE" winedbg --command "bt all" </dev/null 2>&1 |
+    awk -v images="$*" '
+      BEGIN { n = split(images, image, " ") }
+      /^Backtracing for thread/ { shown = 0; for (i = 1; i <= n; i++) if (index($0, "\\" image[i] "):")) shown = 1 }
+      shown' | sed 's/^/    /' >&2
 }
 
 # A Windows path for a Unix one, as Wine maps the root to Z:.

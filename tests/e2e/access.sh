@@ -8,14 +8,23 @@ TREE=$(realpath "$3")
 source "$(dirname "$0")/lib.sh"
 
 # The tree of the window captioned $1: "id|role|name|states|left,top,width,height" lines, then "focus|id".
-# A reading that hangs (each call into the program waits on its message loop) fails with its evidence
-# after 60 s, rather than holding the entry until its bound.
+# A reading that hangs (each call into the program waits on its message loop) fails after 60 s with
+# its evidence and where each thread of both programs waits, rather than holding the entry to its bound.
 tree() {
-  local status=0
-  timeout $((60 * SESSION_TIME_SCALE)) "$WINE" "$TREE" "$@" 2>/dev/null | tr -d '\r' || status=$?
-  if ((status == 124)); then
+  local folder pid status
+  folder=$(session_folder tree) || return 1
+  "$WINE" "$TREE" "$@" >"$folder/out" 2>/dev/null &
+  pid=$!
+  if session_until_gone "$pid" 60; then
+    wait "$pid"
+    status=$?
+  else
     evidence "AccessibleTree $* did not end within $((60 * SESSION_TIME_SCALE)) s"
+    session_backtraces PrivacySwitch.exe AccessibleTree.exe
+    session_end_process "$pid"
+    status=124
   fi
+  tr -d '\r' <"$folder/out"
   return "$status"
 }
 
