@@ -13,16 +13,17 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 folder=$(session_folder log) || exit 1
 windows_folder=$(windows_path "$folder")
 
-# Starts the copies together and waits for all; each copy's exit code lands in its own file.
+# Starts the copies together and waits for all; each copy's exit code lands in its own file, and
+# its error output, with Wine's own errors (a copy that Wine could not run says why), in another.
 run_copies() {
   local lines=$1 pids=() copy
   for copy in $(seq $copies); do
-    ( "$WINE" "$writer" "$windows_folder" "copy$copy" "$lines" 2>"$folder/err$copy"; echo $? >"$folder/rc$copy" ) &
+    ( WINEDEBUG=fixme-all "$WINE" "$writer" "$windows_folder" "copy$copy" "$lines" 2>"$folder/err$copy"; echo $? >"$folder/rc$copy" ) &
     pids+=($!)
   done
   wait "${pids[@]}"
   for copy in $(seq $copies); do
-    [[ $(cat "$folder/rc$copy") == 0 ]] || fail "copy $copy failed: $(cat "$folder/err$copy")"
+    [[ $(cat "$folder/rc$copy") == 0 ]] || fail "copy $copy failed with $(cat "$folder/rc$copy"): $(cat "$folder/err$copy")"
   done
 }
 

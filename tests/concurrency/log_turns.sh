@@ -19,12 +19,13 @@ pause=10
 # over_limit_log FILE: writes that log; prints the number of its lines.
 over_limit_log() { python3 "$(dirname "$0")/over_limit_log.py" "$1"; }
 
-# start_copy TAG COUNT [OPTION...]: a copy of the writer in the background; PID[TAG].
+# start_copy TAG COUNT [OPTION...]: a copy of the writer in the background; PID[TAG]. Its error
+# output, which a failure shows, has Wine's own errors too: a copy that Wine could not run says why.
 declare -A PID
 start_copy() {
   local tag=$1
   shift
-  "$WINE" "$writer" "$(windows_path "$FOLDER")" "$tag" "$@" 2>"$FOLDER/$tag.err" &
+  WINEDEBUG=fixme-all "$WINE" "$writer" "$(windows_path "$FOLDER")" "$tag" "$@" 2>"$FOLDER/$tag.err" &
   PID[$tag]=$!
 }
 
@@ -42,9 +43,10 @@ wait_file() {
 
 # expect_copy_ok TAG: the copy ends, without an error.
 expect_copy_ok() {
-  local code
+  local code opened=", after it had opened the log"
   wait_exit code "${PID[$1]}" 120
-  [[ $code == 0 ]] || fail "$CASE: copy $1 ended with $code: $(cat "$FOLDER/$1.err")"
+  [[ -e $FOLDER/$1.started ]] || opened=", before it had opened the log"
+  [[ $code == 0 ]] || fail "$CASE: copy $1 ended with $code$opened: $(cat "$FOLDER/$1.err")"
 }
 
 # expect_lines_in_order TAG COUNT: every line of the copy is in the log once, in the order written.
