@@ -78,16 +78,20 @@ win32_suites() {
   fi
 }
 
+# A stage that has nothing to do this time says why and ends with this code: it is reported as left
+# out, not as passed.
+left_out=77
+
 # The VM's smoke job keeps that path working; it costs no wall time only where cores are left over
 # beside the other stages. Named on the command line, it always runs.
 vm_smoke() {
   if [[ $win32_where == vm && ${explicit[vm-smoke]:-} != yes ]]; then
-    echo "vm-smoke: left out, since the 32-bit suites run in the emulated VM this time"
-    return 0
+    echo "left out, since the 32-bit suites run in the emulated VM this time"
+    return "$left_out"
   fi
   if ((jobs < 6)) && [[ ${explicit[vm-smoke]:-} != yes ]]; then
-    echo "vm-smoke: left out on $jobs cores, where it would lengthen the run; scripts/test.sh vm-smoke runs it"
-    return 0
+    echo "left out on $jobs cores, where it would lengthen the run; scripts/test.sh vm-smoke runs it"
+    return "$left_out"
   fi
   VM_OUT=build/vm/smoke scripts/vm-tests.sh smoke
 }
@@ -151,7 +155,7 @@ set -m
 
 ready() {
   local need
-  for need in ${needs[$1]}; do [[ ${state[$need]:-} == passed ]] || return 1; done
+  for need in ${needs[$1]}; do [[ ${state[$need]:-} == passed || ${state[$need]:-} == "left out" ]] || return 1; done
 }
 
 finish() {
@@ -160,6 +164,9 @@ finish() {
   if ((code == 0)); then
     state[$stage]=passed
     printf '== %-15s passed in %d s\n' "$stage" "${took[$stage]}"
+  elif ((code == left_out)); then
+    state[$stage]="left out"
+    printf '== %-15s %s\n' "$stage" "$(tail -n 1 "$logs/$stage.log")"
   else
     state[$stage]=failed
     failed+=" $stage"
@@ -254,4 +261,6 @@ done
 
 report
 [[ -z $failed ]] || { echo "== FAILED:$failed"; exit 1; }
-echo "== every stage passed"
+left=""
+for stage in "${order[@]}"; do [[ ${state[$stage]:-} == "left out" ]] && left+=" $stage"; done
+if [[ -n $left ]]; then echo "== every stage passed but those left out:$left"; else echo "== every stage passed"; fi
