@@ -7,7 +7,10 @@
 #                                                   as tests/root32/suites.sh runs them natively
 #   scripts/vm-tests.sh smoke                       tests/root32/vm_smoke.sh: the PE32's window
 #
-# VM_TIMEOUT: seconds before the VM is ended (default 2400 for the suites, 900 for the smoke job).
+# VM_TIMEOUT: seconds before the VM is ended (default 3600 for the suites, 900 for the smoke job).
+# The emulated processor's speed varies from run to run: the whole list took 1,938 s in one guest
+# and 2,280 s in another, its installers' entry alone 461 s and 797 s. The bound leaves room for
+# that, and still ends a hung guest well inside a CI run's 90 minutes.
 # Expects build/win32 built, and for the suites the signed packages (scripts/test.sh makes both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +27,7 @@ case $job in
     while IFS= read -r file; do files+=("$file"); done < <(find build/win32 \
       \( -name CMakeFiles -o -name wineprefix \) -prune -o \( -name CTestTestfile.cmake -o -name scaled_timeouts.cmake \
       -o -name '*.exe' -o -name '*.dll' \) -print)
-    exec scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-2400}" tests/root32/suites.sh "${files[@]}" -- \
+    exec scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-3600}" tests/root32/suites.sh "${files[@]}" -- \
       /job/out 5 "$@"
     ;;
   smoke)
