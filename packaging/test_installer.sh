@@ -56,7 +56,7 @@ work=$(session_folder installers) || exit 1
 # Each says, when Wine gives no answer, what Wine said (its own errors too) and with which exit code.
 windows_variable() {
   local value status=0
-  value=$(WINEDEBUG=fixme-all "$WINE" cmd /c echo "%$1%" 2>"$work/variable.err" | tr -d '\r') || status=$?
+  value=$(WINEDEBUG=$WINE_ERRORS_ON "$WINE" cmd /c echo "%$1%" 2>"$work/variable.err" | tr -d '\r') || status=$?
   if [[ -z $value || $value == "%$1%" ]]; then
     echo "Wine's cmd gave no %$1% (exit code $status): $(head -c 2000 "$work/variable.err")" >&2
     return 1
@@ -65,7 +65,7 @@ windows_variable() {
 }
 unix_path() {
   local path status=0
-  path=$(WINEDEBUG=fixme-all "$WINE" winepath -u "$1" 2>"$work/winepath.err") || status=$?
+  path=$(WINEDEBUG=$WINE_ERRORS_ON "$WINE" winepath -u "$1" 2>"$work/winepath.err") || status=$?
   [[ -n $path ]] || { echo "Wine's winepath gave no path for \"$1\" (exit code $status): $(head -c 2000 "$work/winepath.err")" >&2; return 1; }
   echo "$path"
 }

@@ -42,6 +42,10 @@
 # time-out; a wait that runs out fails and leaves its evidence: the windows shown, their captures
 # in EVIDENCE_DIR when that is set, and the Wine output of the programs not yet waited for.
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's channels with its errors on, for a program whose error output a failure shows
+# (WINEDEBUG=$WINE_ERRORS_ON "$WINE" ...): one that Wine could not run then says why. A variable, not
+# a function: a function started in the background would be a shell of its own, not the program.
+WINE_ERRORS_ON=fixme-all
 
 # This file's own state, read by its functions only; set once, should a script source the file again.
 if [[ -z ${_session_folder+set} ]]; then
@@ -345,7 +349,7 @@ wait_exit() {
     printf -v "$1" '%s' "$?"
   else
     evidence "the program did not end within $((${3:-30} * SESSION_TIME_SCALE)) s"
-    session_backtraces PrivacySwitch.exe
+    session_backtraces "$(session_image "$2")"
     printf -v "$1" timeout
   fi
   stop_program "$2"
@@ -464,12 +468,22 @@ evidence() {
 # (PrivacySwitch.exe ...) waits, as Wine's debugger reads it: the evidence of a hang. The debugger
 # attaches to each process of the prefix in turn, and lets it run on.
 session_backtraces() {
+  [[ -n ${1:-} ]] || return 0  # no program of Wine's to read
   echo "  where the threads of $* wait:" >&2
   timeout $((60 * SESSION_TIME_SCALE)) "$WINE" winedbg --command "bt all" </dev/null 2>&1 |
     awk -v images="$*" '
       BEGIN { n = split(images, image, " ") }
       /^Backtracing for thread/ { shown = 0; for (i = 1; i <= n; i++) if (index($0, "\\" image[i] "):")) shown = 1 }
       shown' | sed 's/^/    /' >&2
+}
+
+# session_image PID: the file name of the program that Wine process PID runs (Wine makes that
+# program's path the process's first argument); nothing for a process that is not one of Wine's.
+session_image() {
+  local program
+  program=$(tr '\0' '\n' 2>/dev/null </proc/"$1"/cmdline | head -n 1)
+  program=${program##*[/\\]}
+  [[ ${program,,} == *.exe ]] && echo "$program"
 }
 
 # A Windows path for a Unix one, as Wine maps the root to Z:.

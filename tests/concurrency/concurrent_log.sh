@@ -18,7 +18,7 @@ windows_folder=$(windows_path "$folder")
 run_copies() {
   local lines=$1 pids=() copy
   for copy in $(seq $copies); do
-    ( WINEDEBUG=fixme-all "$WINE" "$writer" "$windows_folder" "copy$copy" "$lines" 2>"$folder/err$copy"; echo $? >"$folder/rc$copy" ) &
+    ( WINEDEBUG=$WINE_ERRORS_ON "$WINE" "$writer" "$windows_folder" "copy$copy" "$lines" 2>"$folder/err$copy"; echo $? >"$folder/rc$copy" ) &
     pids+=($!)
   done
   wait "${pids[@]}"

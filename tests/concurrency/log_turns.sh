@@ -25,7 +25,7 @@ declare -A PID
 start_copy() {
   local tag=$1
   shift
-  WINEDEBUG=fixme-all "$WINE" "$writer" "$(windows_path "$FOLDER")" "$tag" "$@" 2>"$FOLDER/$tag.err" &
+  WINEDEBUG=$WINE_ERRORS_ON "$WINE" "$writer" "$(windows_path "$FOLDER")" "$tag" "$@" 2>"$FOLDER/$tag.err" &
   PID[$tag]=$!
 }
 
