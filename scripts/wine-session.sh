@@ -45,7 +45,7 @@ export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's channels with its errors on, for a program whose error output a failure shows
 # (WINEDEBUG=$WINE_ERRORS_ON "$WINE" ...): one that Wine could not run then says why. A variable, not
 # a function: a function started in the background would be a shell of its own, not the program.
-WINE_ERRORS_ON=fixme-all
+export WINE_ERRORS_ON=fixme-all
 
 # This file's own state, read by its functions only; set once, should a script source the file again.
 if [[ -z ${_session_folder+set} ]]; then
