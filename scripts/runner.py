@@ -181,12 +181,6 @@ def exit_code(status):
     return 128 - code if code < 0 else code
 
 
-class Interrupted(Exception):
-    def __init__(self, signum):
-        super().__init__(signum)
-        self.signum = signum
-
-
 @dataclasses.dataclass
 class Run:
     stage: Stage
