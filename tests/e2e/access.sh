@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # End to end: the real PrivacySwitch.exe under wine64 worked with the keys a user presses, and read
 # as a screen reader reads it (the AccessibleTree tool, through MSAA from another process).
-# Usage: access.sh WINE PATH/TO/PrivacySwitch.exe PATH/TO/AccessibleTree.exe
+# Usage: access.sh WINE PATH/TO/PrivacySwitch.exe PATH/TO/AccessibleTree.exe [SCENARIO...]
+#   SCENARIO: those to run (access_scenarios below; every one when none is named), each on its own:
+#   the CTest list runs each as an entry of its own (keyboard_and_screen_readers_SCENARIO).
+#   access.sh --list prints their names.
 set -uo pipefail
-WINE=$1 EXE=$(realpath "$2")
-TREE=$(realpath "$3")
+# Every scenario, in the order the whole script runs them: NAME|what it reports|its function and arguments.
+access_scenarios=("keys|keys|keys" "accessible_tree|accessible tree|accessible_tree" "dpi_120|120 dpi|at_dpi 120"
+  "dpi_144|144 dpi|at_dpi 144")
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${access_scenarios[@]%%|*}"
+  exit 0
+fi
+usage="usage: access.sh WINE PrivacySwitch.exe AccessibleTree.exe [SCENARIO...] | access.sh --list"
+WINE=${1:?$usage} EXE=$(realpath "${2:?$usage}")
+TREE=$(realpath "${3:?$usage}")
 source "$(dirname "$0")/lib.sh"
 
 # The tree of the window captioned $1: "id|role|name|states|left,top,width,height" lines, then "focus|id".
@@ -172,10 +183,20 @@ at_dpi() {
   [[ $code == 0 ]] || fail "$dpi dpi: exit code $code"
 }
 
+selected=("${@:4}")
+((${#selected[@]})) || selected=("${access_scenarios[@]%%|*}")
+runs=()
+for name in "${selected[@]}"; do
+  found=""
+  for row in "${access_scenarios[@]}"; do [[ ${row%%|*} == "$name" ]] && found=${row#*|}; done
+  [[ -n $found ]] || { echo "access.sh: no scenario \"$name\" (access.sh --list)" >&2; exit 64; }
+  runs+=("$found")
+done
 wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 session_on_exit "dpi 96" set_dpi 96
-scenario "keys" keys
-scenario "accessible tree" accessible_tree
-scenario "120 dpi" at_dpi 120
-scenario "144 dpi" at_dpi 144
+for run in "${runs[@]}"; do
+  IFS='|' read -r title call <<<"$run"
+  read -r -a call <<<"$call"
+  scenario "$title" "${call[@]}"
+done
 finish

@@ -3,9 +3,22 @@
 # a yellow-on-blue scheme, and read back from the windows' pixels: in every text area of both
 # windows the text and its background reach a contrast ratio of 4.5 (contrast.py). The prefix's
 # own colours are put back at the end.
-# Usage: contrast.sh WINE PATH/TO/PrivacySwitch.exe
+# Usage: contrast.sh WINE PATH/TO/PrivacySwitch.exe [SCHEME...]
+#   SCHEME: those to start under (every one when none is named); the CTest list runs each as an
+#   entry of its own (colour_schemes_SCHEME). contrast.sh --list prints their names.
 set -uo pipefail
-WINE=$1 EXE=$(realpath "$2")
+schemes=(high_contrast_black high_contrast_white yellow_on_blue)
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${schemes[@]}"
+  exit 0
+fi
+usage="usage: contrast.sh WINE PrivacySwitch.exe [SCHEME...] | contrast.sh --list"
+WINE=${1:?$usage} EXE=$(realpath "${2:?$usage}")
+selected=("${@:3}")
+((${#selected[@]})) || selected=("${schemes[@]}")
+for scheme in "${selected[@]}"; do
+  [[ " ${schemes[*]} " == *" $scheme "* ]] || { echo "contrast.sh: no scheme \"$scheme\" (contrast.sh --list)" >&2; exit 64; }
+done
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 source "$here/schemes.sh"
@@ -84,7 +97,8 @@ in_scheme() {
 
 wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 scheme_save || exit 1
-for scheme in high-contrast-black high-contrast-white yellow-on-blue; do
-  scenario "$scheme" in_scheme "$scheme"
+for scheme in "${selected[@]}"; do
+  # schemes.sh names them with hyphens.
+  scenario "${scheme//_/-}" in_scheme "${scheme//_/-}"
 done
 finish
