@@ -52,7 +52,7 @@ run_win64() {
   source scripts/wine-session.sh
   wine_session /usr/lib/wine/wine64 "$PWD/$win64/wineprefix" || return 1
   session_test_user || return 1
-  session_pool || return 1
+  session_pool "$(session_pool_size)" || return 1
   # Every entry joins this session, those that show windows on a display of its pool.
   WINE_SESSION=$(session_handover) || return 1
   export WINE_SESSION

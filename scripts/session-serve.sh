@@ -11,7 +11,7 @@ source scripts/wine-session.sh
 start=$SECONDS
 wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" || exit 1
 session_test_user || exit 1
-session_pool || exit 1
+session_pool "$(session_pool_size)" || exit 1
 handover=$(session_handover) || exit 1
 printf 'WINE_SESSION=%s\nWINE_POOL=%s\n' "$handover" "$WINE_POOL" >"$ready.new" && mv "$ready.new" "$ready" || exit 1
 echo "wine64 session ready in $((SECONDS - start)) s: $handover, $(grep -c '"id"' "$WINE_POOL/resources.json" 2>/dev/null || echo 0) display(s)"

@@ -402,11 +402,11 @@ session_pool_size() {
   echo "$size"
 }
 
-# session_pool [SIZE]: makes SIZE displays (default: session_pool_size) for the session, which must
+# session_pool SIZE: makes SIZE displays (session_pool_size: as many as fit) for the session, which must
 # be this script's own (wine_session, then session_test_user when the entries need the test user),
 # and exports WINE_POOL, the folder of its resource file. The displays go when the script ends.
 session_pool() {
-  local size=${1:-$(session_pool_size)} base=$WINEPREFIX user_base="" pool k start=$SECONDS
+  local size=$1 base=$WINEPREFIX user_base="" pool k start=$SECONDS
   [[ -n ${_session_exit_commands["wine server $base"]+set} ]] ||
     { say_session "session_pool: the session of $base is not this script's own"; return 1; }
   session_serves "$(session_user_prefix 2>/dev/null)" && user_base=$(session_user_prefix)
@@ -415,7 +415,7 @@ session_pool() {
   # again below with the displays'.
   session_end_server "$base"
   [[ -n $user_base ]] && session_end_server "$user_base" runuser -u "$TEST_USER" --
-  local displays=() prefixes=() copies=()
+  local displays=() prefixes=() copy_jobs=()
   for ((k = 1; k <= size; k++)); do
     session_xvfb "displays[k]" || return 1
     prefixes[k]=$base.pool/display$k
@@ -424,14 +424,14 @@ session_pool() {
   session_on_exit "pool prefixes $base" rm -rf "$base.pool"
   for ((k = 1; k <= size; k++)); do
     session_prefix_copy "$base" "${prefixes[k]}" &
-    copies+=($!)
+    copy_jobs+=($!)
     if [[ -n $user_base ]]; then
       session_on_exit "pool user prefix $k $base" rm -rf "$(WINEPREFIX=${prefixes[k]} session_user_prefix)"
       WINEPREFIX=${prefixes[k]} session_user_prefix_copy "$user_base" &
-      copies+=($!)
+      copy_jobs+=($!)
     fi
   done
-  for k in "${copies[@]}"; do wait "$k" || { say_session "could not copy the prefixes for the pool"; return 1; }; done
+  for k in "${copy_jobs[@]}"; do wait "$k" || { say_session "could not copy the prefixes for the pool"; return 1; }; done
 
   # Every server first, then the boots side by side, then the desktops.
   local servers=("$base" "$DISPLAY" "") boots=() i
