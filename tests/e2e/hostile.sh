@@ -7,7 +7,7 @@ set -uo pipefail
 WINE=$1 EXE=$(realpath "$2") HOLD=$(realpath "$3")
 source "$(dirname "$0")/lib.sh"
 export WINEDEBUG=-all,+msgbox  # the text of each message box reaches wine.out
-wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
+session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 
 checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -name '*.held' -print0 | sort -z | xargs -0 -r sha256sum); }
 
@@ -16,11 +16,11 @@ checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -
 reach_main_window() {
   local caption=$1 seconds=${2:-120} box window boxes=0
   local deadline
-  deadline=$(session_deadline "$seconds")
+  deadline=$(cleanup_deadline "$seconds")
   while ((SECONDS < deadline)); do
     box=$(timeout 10 xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
     if [[ -n $box ]]; then
-      answer_box "$box" || return 1
+      windows_answer_box "$box" || return 1
       boxes=$((boxes + 1))
       continue
     fi
@@ -28,7 +28,7 @@ reach_main_window() {
     [[ -n $window ]] && { echo "$window $boxes"; return 0; }
     sleep 0.1
   done
-  evidence "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($boxes box(es) answered)"
+  evidence_show "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($boxes box(es) answered)"
   return 1
 }
 
@@ -43,10 +43,10 @@ shown_messages() {
 run_case() {
   local name=$1 caption=$2 messages=$3 run_as=${4:-root} folder=$FOLDER before shown pid reached code
   before=$(checksums "$folder")
-  start_program pid "$folder" "$run_as"
+  windows_start pid "$folder" "$run_as"
   if ! reached=$(reach_main_window "$caption"); then
     fail "$name: no main window captioned \"$caption\""
-    stop_program "$pid"
+    windows_stop "$pid"
     return
   fi
   local window=${reached% *} boxes=${reached#* }
@@ -64,8 +64,8 @@ run_case() {
   ((boxes == ${#texts[@]})) || fail "$name: $boxes box(es) dismissed for ${#texts[@]} message(s)"
   [[ -n $shown ]] && echo "  $name: $shown"
   [[ $(checksums "$folder") == "$before" ]] || [[ ${KEEP_CHANGES:-} == yes ]] || fail "$name: a file it did not have to write changed"
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
   [[ $code == 0 ]] || fail "$name: exit code $code"
 }
 
@@ -126,7 +126,7 @@ hostile_cases() {
   # spells it (Z: and the Unix path): the cycle saves it and Data.ini, and runs as the edition it
   # wrote; only the log, one character longer, is past the limit and says so once.
   local long
-  long=$(session_folder long)
+  long=$(cleanup_folder long)
   long+=/$(printf 'p%.0s' $(seq $((259 - 2 - 10 - ${#long} - 1))))
   mkdir "$long"; cp "$EXE" "$long/PrivacySwitch.exe"; chmod 755 "$long"; FOLDER=$long
   [[ ${#FOLDER} -eq 247 ]] || fail "the long folder has ${#FOLDER} characters, not 247"
