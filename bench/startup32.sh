@@ -11,7 +11,7 @@ folder=$1 where=$2 runs=${3:-11} warmups=2
 source scripts/wine-session.sh
 # The session's boot starts the desktop's process (explorer), which lives as long as the session's
 # wine server: no run starts it anew, as on Windows.
-wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
+session_open /usr/lib/wine/wine /root/wineprefix || exit 1
 
 run_timed() { # prints the wall time of one run in microseconds
   local start=$EPOCHREALTIME

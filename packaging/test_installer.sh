@@ -75,8 +75,8 @@ source "$root/packaging/expected_editions.sh"
 exit_running=3
 uninstall_root='Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-wine_session "$WINE" "$(realpath "$packages")/wineprefix" || exit 1
-work=$(session_folder installers) || exit 1
+session_open "$WINE" "$(realpath "$packages")/wineprefix" || exit 1
+work=$(cleanup_folder installers) || exit 1
 
 # The user's folders, as Wine spells them and where they lie here.
 # Each says, when Wine gives no answer, what Wine said (its own errors too) and with which exit code.
@@ -155,7 +155,7 @@ state() {
 # wait_gone PATH: waits until PATH is gone.
 wait_gone() {
   local deadline
-  deadline=$(session_deadline "$gone_wait")
+  deadline=$(cleanup_deadline "$gone_wait")
   while ((SECONDS < deadline)); do
     [[ -e $1 ]] || return 0
     sleep 0.1
@@ -167,7 +167,7 @@ wait_gone() {
 # first, then the key.
 press_in() {
   timeout 10 xdotool mousemove --window "$1" 60 8 click 1
-  send_key_until_gone "$1" "$2"
+  windows_send_key_until_gone "$1" "$2"
 }
 
 # start_from_shortcut PID_NAME WINDOW_NAME NAME: starts the program as a user does, from its
@@ -177,14 +177,14 @@ start_from_shortcut() {
   # No local variable here: the names are the caller's, whatever they are.
   (cd / && exec "$WINE" start /wait "$start_menu_windows\\$3.lnk") >"$work/start-$3.out" 2>&1 &
   printf -v "$1" '%s' "$!"
-  printf -v "$2" '%s' "$(wait_window "$3" "$start_wait")"
+  printf -v "$2" '%s' "$(windows_wait_for "$3" "$start_wait")"
 }
 
 # end_program PID WINDOW LABEL: closes the program's window and checks that it ends with 0.
 end_program() {
   if [[ -n $2 ]] && press_in "$2" alt+F4; then
     local code
-    wait_exit code "$1" "$end_wait"
+    windows_wait_exit code "$1" "$end_wait"
     [[ $code == 0 ]] || fail "$3: closing the program ended it with exit code $code"
   else
     fail "$3: the program's window could not be closed"
@@ -296,7 +296,7 @@ start_editions() {
       continue
     fi
     # Its edition, in its window's caption and in the run log beside it.
-    wait_log "$folder" FormShow || fail "$part: no FormShow in $folder/record.log"
+    windows_wait_log "$folder" FormShow || fail "$part: no FormShow in $folder/record.log"
     log_messages "$folder" | grep -qxF "Software Name: $name" || fail "$part: the run log names no \"Software Name: $name\""
     end_program "$pid" "$window" "$part"
   done
@@ -334,7 +334,7 @@ upgrade_keeps_the_log() {
   [[ $code == 0 ]] || { fail "the install of 0.9.0 ended with exit code $code"; return; }
   check_installed "$part" "$name" "$folder" "$location" 0.9.0
   start_from_shortcut pid window "$name"
-  wait_log "$folder" FormShow || fail "0.9.0: no FormShow in $folder/record.log"
+  windows_wait_log "$folder" FormShow || fail "0.9.0: no FormShow in $folder/record.log"
   end_program "$pid" "$window" "0.9.0"
   log_before=$(sha256sum <"$folder/record.log")
 
@@ -352,7 +352,7 @@ refused_while_running() {
   shift
   start_from_shortcut pid window "$name"
   [[ -n $window ]] || { fail "$label: the program did not start"; kill "$pid" 2>/dev/null; return; }
-  wait_log "$folder" FormShow || fail "$label: no FormShow in $folder/record.log"
+  windows_wait_log "$folder" FormShow || fail "$label: no FormShow in $folder/record.log"
   before=$(state "$part" "$folder" "$name")
   cp "$folder/record.log" "$work/log-before"
   "$1" code "${@:2}"
@@ -367,12 +367,12 @@ refused_while_running() {
 # wait_text CAPTION TEXT: waits until a control of the window CAPTION shows TEXT.
 wait_text() {
   local deadline
-  deadline=$(session_deadline "$start_wait")
+  deadline=$(cleanup_deadline "$start_wait")
   while ((SECONDS < deadline)); do
     "$WINE" "$programs/WindowTexts.exe" "$1" 2>/dev/null | tr -d '\r' | grep -qxF -- "$2" && return 0
     sleep 0.1
   done
-  evidence "no \"$2\" in the window \"$1\" within $((start_wait * SESSION_TIME_SCALE)) s"
+  evidence_show "no \"$2\" in the window \"$1\" within $((start_wait * SESSION_TIME_SCALE)) s"
   return 1
 }
 
@@ -384,14 +384,14 @@ interactive_install_asks() {
   (cd / && exec "$WINE" "$(installer_of "$part")") >"$work/interactive.out" 2>&1 &
   setup=$!
   # The wizard's window (MUI ends its caption in a blank) on the folder page: Install.
-  if ! main=$(wait_window "$name Setup " "$start_wait") || ! wait_text "$name Setup " "&Install"; then
+  if ! main=$(windows_wait_for "$name Setup " "$start_wait") || ! wait_text "$name Setup " "&Install"; then
     fail "no installer window on its folder page"
     kill "$setup" "$pid" 2>/dev/null
     return
   fi
   timeout 10 xdotool mousemove --window "$main" 60 8 click 1 key --window "$main" Return
   # The question is a box of the installer's own caption, and nothing has changed while it asks.
-  if box=$(wait_window "$name Setup" "$start_wait") && wait_text "$name Setup" "&Retry"; then
+  if box=$(windows_wait_for "$name Setup" "$start_wait") && wait_text "$name Setup" "&Retry"; then
     "$WINE" "$programs/WindowTexts.exe" "$name Setup" | tr -d '\r' | grep -q "^$name is running from " ||
       fail "the box does not say that $name is running: $("$WINE" "$programs/WindowTexts.exe" "$name Setup" | tr '\r\n' '  ')"
   else
@@ -407,11 +407,11 @@ interactive_install_asks() {
     fail "the installer did not reach its last page after Retry"
   fi
   local code
-  wait_exit code "$setup" "$install_wait"
+  windows_wait_exit code "$setup" "$install_wait"
   [[ $code == 0 ]] || fail "the interactive install ended with exit code $code once the copy was closed"
   check_installed "$part" "$name" "$folder" "$local_windows\\Programs\\upgraded"
   local started
-  if started=$(wait_window "$name" "$start_wait"); then
+  if started=$(windows_wait_for "$name" "$start_wait"); then
     press_in "$started" alt+F4
   else
     fail "Finish did not start the program"
@@ -444,8 +444,8 @@ folder_outside_the_code_page() {
   # Its Wine output outside the folder, which the uninstall is to remove.
   (cd / && exec "$WINE" "$folder/PrivacySwitch.exe") >"$work/unicode.out" 2>&1 &
   program=$!
-  if window=$(wait_window "$name" "$start_wait"); then
-    wait_log "$folder" FormShow || fail "no FormShow in the run log beside the program in $location"
+  if window=$(windows_wait_for "$name" "$start_wait"); then
+    windows_wait_log "$folder" FormShow || fail "no FormShow in the run log beside the program in $location"
     log_messages "$folder" | grep -qxF "Software Name: $name" || fail "the run log in $location names no \"Software Name: $name\""
     end_program "$program" "$window" "$leaf"
   else

@@ -26,14 +26,9 @@ version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' "$root/CM
 source "$root/packaging/expected_editions.sh"
 
 source "$root/scripts/wine-session.sh"
-session_start
-work=$(session_folder packages) || exit 1
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$root/tests/lib/test-lib.sh"
+cleanup_start
+work=$(cleanup_folder packages) || exit 1
 
 # The machine field of a PE file's header: 014c for 32-bit x86, 8664 for x86-64.
 pe_machine() {
@@ -87,8 +82,8 @@ done
 
 # --- A start from every package ------------------------------------------------------------------
 if [[ -n $program ]]; then prefix=$(dirname "$program")/wineprefix; else prefix=$(realpath "$packages")/wineprefix; fi
-wine_session "$WINE" "$prefix" || exit 1
-declare program_pid code  # each start's, filled by start_program and wait_exit
+session_open "$WINE" "$prefix" || exit 1
+declare program_pid code  # each start's, filled by windows_start and windows_wait_exit
 
 for row in "${unpacked[@]}"; do
   part=${row%%|*}
@@ -97,10 +92,10 @@ for row in "${unpacked[@]}"; do
   log=$dir/record.log
   [[ -n $program ]] && cp "$program" "$dir/PrivacySwitch.exe"
 
-  start_program program_pid "$dir"
+  windows_start program_pid "$dir"
   shown=0
   waited="no FormShow within $((start_wait * SESSION_TIME_SCALE)) s"
-  deadline=$(session_deadline "$start_wait")
+  deadline=$(cleanup_deadline "$start_wait")
   while ((SECONDS < deadline)); do
     if [[ -f $log ]] && grep -q FormShow "$log"; then
       shown=1
@@ -128,19 +123,15 @@ for row in "${unpacked[@]}"; do
   fi
 
   # Closing the main window is to end the program with exit code 0.
-  if window=$(wait_window "$name" 10); then
-    close_window "$window"
-    wait_exit code "$program_pid" "$end_wait"
+  if window=$(windows_wait_for "$name" 10); then
+    windows_close "$window"
+    windows_wait_exit code "$program_pid" "$end_wait"
     [[ $code == 0 ]] || fail "$part: closing its window \"$name\" ended the program with exit code $code"
   else
     fail "$part: no visible window is named \"$name\""
-    stop_program "$program_pid"
+    windows_stop "$program_pid"
   fi
   echo "$part: checked"
 done
 
-if [[ $failures -gt 0 ]]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "Packages: all checks passed"
+finish "Packages: all checks passed"

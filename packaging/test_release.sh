@@ -27,18 +27,15 @@ win64_program=$root/build/win64/PrivacySwitch.exe
 objdump32=i686-w64-mingw32-objdump
 objdump64=x86_64-w64-mingw32-objdump
 
-work=$(mktemp -d)
-copy_build=
-# The copy's build runs beside this script's: it goes first when this one ends early.
-trap '[[ -n $copy_build ]] && kill "$copy_build" 2>/dev/null && wait "$copy_build"; rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$root/scripts/lib/cleanup.sh"
+source "$root/tests/lib/test-lib.sh"
+cleanup_start || exit 1
+work=$(cleanup_folder release) || exit 1
+# die WHAT: a failure after which no later check could pass (no build, no packages, no certificate):
+# the script ends at once.
 die() {
-  echo "FAIL: $*" >&2
-  exit 1
+  fail "$*"
+  finish
 }
 
 [[ -f $win64_program ]] || die "$win64_program is missing; build the win64 preset first"
@@ -60,6 +57,8 @@ git ls-files -z --cached --others --exclude-standard |
   xargs -0 cp --parents -t "$copy"
 "$copy/scripts/package.sh" >"$work/package-b.out" 2>&1 &
 copy_build=$!
+# The copy's build runs beside this script's: it goes first when this one ends early.
+cleanup_on_exit "the copy's build" cleanup_end_process "$copy_build"
 
 # Where the manifests say the packages are uploaded: the package tree's setting.
 release_base_url() { sed -n 's/^ReleaseBaseUrl:STRING=//p' "$1/build/package-win32/CMakeCache.txt"; }
@@ -110,8 +109,8 @@ unzip -p "$packages/${zips[0]}" ReadMe.txt | tr -d '\r' | grep -qxF "  Version $
   fail "ReadMe.txt does not name the commit $PRIVACY_COMMIT"
 
 # --- 2. The same packages from another folder, built by other processes ----------------------------
-wait "$copy_build" || { copy_build=; die "the second build failed: $(tail -n 20 "$work/package-b.out")"; }
-copy_build=
+wait "$copy_build" || { cleanup_done "the copy's build"; die "the second build failed: $(tail -n 20 "$work/package-b.out")"; }
+cleanup_done "the copy's build"
 cmp -s "$packages/SHA256SUMS" "$copy/build/packages/SHA256SUMS" || fail "SHA256SUMS differs between the two builds"
 for zip in "${zips[@]}"; do
   cmp -s "$packages/$zip" "$copy/build/packages/$zip" && continue
@@ -145,10 +144,11 @@ other_base_url=https://downloads.example.org/privacy-switch/
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD_FILE=$cert/password \
   "$copy/scripts/package.sh" -DReleaseBaseUrl=$other_base_url "$work/signed-b" >"$work/signed-b.out" 2>&1 &
 copy_build=$!
+cleanup_on_exit "the copy's build" cleanup_end_process "$copy_build"
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password \
   scripts/package.sh "$signed_out" >"$work/signed-a.out" 2>&1 || die "signed packages failed: $(tail -n 20 "$work/signed-a.out")"
-wait "$copy_build" || { copy_build=; die "signed packages from the copy failed: $(tail -n 20 "$work/signed-b.out")"; }
-copy_build=
+wait "$copy_build" || { cleanup_done "the copy's build"; die "signed packages from the copy failed: $(tail -n 20 "$work/signed-b.out")"; }
+cleanup_done "the copy's build"
 grep -q unsigned "$work/signed-a.out" "$work/signed-b.out" && fail "a signed build says it is unsigned"
 (cd "$signed_out" && sha256sum --check --strict --quiet SHA256SUMS) || fail "sha256sum -c fails on the signed packages"
 check_manifests "$signed_out" "$base_url" || fail "the signed packages' manifests do not check: $(cat "$work/manifests.out")"
@@ -257,9 +257,5 @@ for job in "${building[@]}"; do
   wait "${job%%:*}" || fail "the installer ${job#*:} cannot be made: $(tail -n 5 "$work/${job#*:}.log")"
 done
 
-if ((failures)); then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-printf 'Release: %d zips and %d installers reproduced byte for byte, SHA256SUMS checked, signatures verified, manifests checked\n' \
-  "${#zips[@]}" "${#installers[@]}"
+finish "$(printf 'Release: %d zips and %d installers reproduced byte for byte, SHA256SUMS checked, signatures verified, manifests checked' \
+  "${#zips[@]}" "${#installers[@]}")"

@@ -61,11 +61,11 @@ fi
 
 source scripts/wine-session.sh
 source bench/stats.sh
-session_start  # ends the Wine server and Xvfb of the runs below on exit
+cleanup_start  # ends the Wine server and Xvfb of the runs below on exit
 cleanup() {
   rm -f "$out"/log-*.log "$out"/log-*.log.part "$out"/work.log "$out"/tail.out "$out"/peak.txt
 }
-session_on_exit "bench files" cleanup
+cleanup_on_exit "bench files" cleanup
 
 # 1. The log trim, natively. The 1 GB log needs room for itself and a copy; the whole-file form
 # holds it in memory several times over.
@@ -92,7 +92,7 @@ GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold
 # desktop's process anew.
 # A session of its own even inside another one: its server is restarted below.
 unset WINE_SESSION
-wine_session /usr/lib/wine/wine64 "$root/build/bench-win64/wineprefix"
+session_open /usr/lib/wine/wine64 "$root/build/bench-win64/wineprefix"
 "$WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 # The boot above already started the prefix's desktop, the first time without these keys: a new
@@ -173,7 +173,7 @@ if scripts/root32.sh probe; then
   scripts/root32.sh run --timeout 1500 bench/startup32.sh build/bench-win32/bench/startup "in the 32-bit root" | collect
 else
   say "start-up of the PE32 in the emulated VM"
-  scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh bench/stats.sh \
+  scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh scripts/lib bench/stats.sh \
     build/bench-win32/bench/startup -- build/bench-win32/bench/startup "in the emulated VM" | collect
 fi
 

@@ -32,8 +32,10 @@ fuzzers=(IniFileFuzzer IntegerTextFuzzer EditionIdFuzzer LogTrimFuzzer Rle8Fuzze
 bin=build/fuzz/fuzzers
 
 # The fuzzers' scratch files and the check's corpus copies; gone afterwards, also after a crash.
+source scripts/lib/cleanup.sh
+cleanup_start
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/privacy-fuzz.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+cleanup_on_exit "fuzz scratch" rm -rf "$scratch"
 export PRIVACY_FUZZ_SCRATCH=$scratch
 
 failed=()

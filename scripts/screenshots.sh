@@ -21,9 +21,9 @@ source scripts/wine-session.sh
 source tests/e2e/schemes.sh
 # A session of its own even inside another one: the desktop's dpi takes a server of its own.
 unset WINE_SESSION
-wine_session /usr/lib/wine/wine64 "$root/build/screenshots/wineprefix" || exit 1
+session_open /usr/lib/wine/wine64 "$root/build/screenshots/wineprefix" || exit 1
 scheme_save || exit 1
-work=$(session_folder app)
+work=$(cleanup_folder app)
 
 set_dpi() { "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
 
@@ -36,7 +36,7 @@ shoot() { # dpi suffix width height
   printf '[Software]\r\nId=%s31415\r\n' "$(echo 51001000 | tr '0123456789' 'qazwsxedcr')" >"$work/Data.ini"
   rm -f "$work/record.log"
   (cd "$work" && exec "$WINE" explorer "/desktop=shell,$3x$4" PrivacySwitch.exe) >/dev/null 2>&1 &
-  wait_log "$work" FormShow 60 || exit 1
+  windows_wait_log "$work" FormShow 60 || exit 1
   # The desktop is one X window: nothing in it can be waited for by name, so the pictures settle first.
   sleep 2
   import -window root -crop "$3x$4+0+0" "$out/screenshot$2.png"

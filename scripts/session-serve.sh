@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.." || exit 1
 ready=${1:?usage: session-serve.sh READY_FILE}
 source scripts/wine-session.sh
 start=$SECONDS
-wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" || exit 1
+session_open /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" || exit 1
 session_test_user || exit 1
 session_pool "$(session_pool_size)" || exit 1
 handover=$(session_handover) || exit 1
@@ -17,5 +17,5 @@ printf 'WINE_SESSION=%s\nWINE_POOL=%s\n' "$handover" "$WINE_POOL" >"$ready.new" 
 echo "wine64 session ready in $((SECONDS - start)) s: $handover, $(grep -c '"id"' "$WINE_POOL/resources.json" 2>/dev/null || echo 0) display(s)"
 # Serves until the runner ends it: SIGTERM ends the wait, and the clean-ups run on the way out.
 sleep infinity &
-session_on_exit "serving" session_end_process "$!"
+cleanup_on_exit "serving" cleanup_end_process "$!"
 wait "$!"

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # Inside the root (scripts/root32.sh run), with the display lent to it.
 if [[ ${1:-} == --in-root ]]; then
   source scripts/wine-session.sh
-  wine_session /usr/lib/wine/wine "$PWD/build/win32/wineprefix"
+  session_open /usr/lib/wine/wine "$PWD/build/win32/wineprefix"
   cd build/win32
   "$WINE" explorer /desktop=shell,1024x768 PrivacySwitch.exe
   exit
@@ -26,13 +26,13 @@ cmake --preset "$tree" >/dev/null
 cmake --build --preset "$tree" -j"$(nproc)" --target PrivacySwitch
 source scripts/wine-session.sh
 if [[ $tree == win32 ]]; then
-  session_start
+  cleanup_start
   session_display
   echo "The 32-bit PrivacySwitch.exe starts under wine32 on display $DISPLAY; its run log is build/win32/record.log."
   echo "A screenshot: DISPLAY=$DISPLAY import -window root shot.png (ImageMagick)"
   scripts/root32.sh run --timeout 0 --display scripts/start.sh --in-root
 else
-  wine_session /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix"
+  session_open /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix"
   echo "PrivacySwitch.exe starts on display $DISPLAY; its run log is build/win64/record.log."
   echo "A screenshot: DISPLAY=$DISPLAY import -window root shot.png (ImageMagick)"
   cd build/win64

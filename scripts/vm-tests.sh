@@ -32,7 +32,7 @@ case $job in
     ;;
   smoke)
     exec scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-900}" tests/root32/vm_smoke.sh \
-      scripts/wine-session.sh build/win32/PrivacySwitch.exe -- /job/out
+      scripts/wine-session.sh scripts/lib build/win32/PrivacySwitch.exe -- /job/out
     ;;
   *) echo "usage: $0 suites [CTEST_ARGUMENT...] | smoke" >&2; exit 64 ;;
 esac

@@ -4,6 +4,6 @@
 # Usage: wine-run.sh WINE PREFIX PROGRAM [ARGUMENT...]
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-session.sh"
-wine_session "$1" "$2" || exit 1
+session_open "$1" "$2" || exit 1
 shift 2
 "$WINE" "$@"

@@ -5,8 +5,7 @@
 # Usage: check_executable.sh EXE win32|win64 OBJDUMP
 set -uo pipefail
 exe=$1 kind=$2 objdump=$3
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/test-lib.sh"
 
 headers=$("$objdump" -p "$exe") || { echo "cannot read $exe" >&2; exit 1; }
 format=$("$objdump" -f "$exe" | sed -n 's/.*file format //p')
@@ -44,6 +43,5 @@ done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 size=$(stat -c %s "$exe")
 ((size < 1048576)) || fail "$exe is $size bytes, not under 1 MB"
 
-if ((failures)); then exit 1; fi
-printf 'ok: %s is %s, GUI, DllCharacteristics 0x%x, %d bytes, imports: %s\n' "$exe" "$format" "$characteristics" "$size" \
-  "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '\n' ' ')"
+finish "$(printf 'ok: %s is %s, GUI, DllCharacteristics 0x%x, %d bytes, imports: %s' "$exe" "$format" "$characteristics" \
+  "$size" "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '\n' ' ')")"

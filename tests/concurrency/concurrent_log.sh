@@ -5,12 +5,11 @@
 set -uo pipefail
 writer=$(realpath "$2")
 source "$(dirname "$0")/../../scripts/wine-session.sh"
-wine_session "$1" "$(dirname "$writer")/../wineprefix" || exit 1
+source "$(dirname "$0")/../lib/test-lib.sh"
+session_open "$1" "$(dirname "$writer")/../wineprefix" || exit 1
 copies=8
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-folder=$(session_folder log) || exit 1
+folder=$(cleanup_folder log) || exit 1
 windows_folder=$(windows_path "$folder")
 
 # Starts the copies together and waits for all; each copy's exit code lands in its own file, and
@@ -60,5 +59,4 @@ done
 ((${#old[@]} >= 2000 - copies * 100)) || fail "only ${#old[@]} old lines kept"
 echo "log over the limit: $old_lines old lines, ${#old[@]} newest kept in order, $kept lines now"
 
-if ((failures)); then exit 1; fi
-echo "no line lost, no error"
+finish "no line lost, no error"

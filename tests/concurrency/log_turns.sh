@@ -6,9 +6,8 @@
 set -uo pipefail
 writer=$(realpath "$2") holder=$(realpath "$3")
 source "$(dirname "$0")/../../scripts/wine-session.sh"
-wine_session "$1" "$(dirname "$writer")/../wineprefix" || exit 1
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/../lib/test-lib.sh"
+session_open "$1" "$(dirname "$writer")/../wineprefix" || exit 1
 # The pause stands for a slow disk: long enough that the other copies start and meet it, and well
 # inside the 30 s that one copy may keep the turn, on a machine of any speed (the trim's own time
 # comes on top of it).
@@ -32,7 +31,7 @@ start_copy() {
 # wait_file FILE: waits until FILE exists; false after the time-out.
 wait_file() {
   local deadline
-  deadline=$(session_deadline 60)
+  deadline=$(cleanup_deadline 60)
   while ((SECONDS < deadline)); do
     [[ -e $1 ]] && return 0
     sleep 0.1
@@ -44,7 +43,7 @@ wait_file() {
 # expect_copy_ok TAG: the copy ends, without an error.
 expect_copy_ok() {
   local code opened=", after it had opened the log"
-  wait_exit code "${PID[$1]}" 120
+  windows_wait_exit code "${PID[$1]}" 120
   [[ -e $FOLDER/$1.started ]] || opened=", before it had opened the log"
   [[ $code == 0 ]] || fail "$CASE: copy $1 ended with $code$opened: $(cat "$FOLDER/$1.err")"
 }
@@ -79,7 +78,7 @@ others=(a b c d e f g)
 
 # 1. One copy's trim takes a long time while it holds the log; the others wait their turns.
 CASE="slow trim"
-FOLDER=$(session_folder turns)
+FOLDER=$(cleanup_folder turns)
 OLD_LINES=$(over_limit_log "$FOLDER/record.log")
 start_copy slow 1 --trim-pause="$pause"
 if wait_file "$FOLDER/slow.trimming"; then
@@ -94,7 +93,7 @@ fi
 
 # 2. A copy is ended while it holds the log (in its trim); the copies waiting for it go on.
 CASE="copy ended holding the log"
-FOLDER=$(session_folder turns)
+FOLDER=$(cleanup_folder turns)
 OLD_LINES=$(over_limit_log "$FOLDER/record.log")
 start_copy ended 1 --trim-pause="$pause" --trim-hang
 if wait_file "$FOLDER/ended.trimming"; then
@@ -117,7 +116,7 @@ fi
 # 3. A busy copy keeps taking the turn, line after line, for longer in all than one copy may keep it
 #    (2.5 s here): a copy waiting meanwhile waits on while the turn moves, and loses no line.
 CASE="turn passed on"
-FOLDER=$(session_folder turns)
+FOLDER=$(cleanup_folder turns)
 start_copy busy 8 --line-pause=1500
 if wait_file "$FOLDER/busy.inturn"; then
   start_copy waiting 1 --turn-wait=2500
@@ -131,13 +130,13 @@ fi
 # 4. Another program holds the log without sharing: the copy's line fails with the sharing
 #    violation while the file is still held, rather than waiting the holder out.
 CASE="log held by another program"
-FOLDER=$(session_folder turns)
+FOLDER=$(cleanup_folder turns)
 printf 'earlier\r\n' >"$FOLDER/record.log"
 "$WINE" "$holder" "$(windows_path "$FOLDER/record.log")" $((20 * SESSION_TIME_SCALE)) >/dev/null 2>&1 &
 hold=$!
 if wait_file "$FOLDER/record.log.held"; then
   start_copy held 1
-  wait_exit code "${PID[held]}" 60
+  windows_wait_exit code "${PID[held]}" 60
   kill -0 "$hold" 2>/dev/null || fail "$CASE: the holder ended before the copy did"
   [[ $code == 1 ]] || fail "$CASE: the copy ended with $code, not the error"
   grep -q 'Cannot open file ".*record\.log"\. .\+' "$FOLDER/held.err" || fail "$CASE: the error was [$(cat "$FOLDER/held.err")]"
@@ -147,5 +146,4 @@ kill "$hold" 2>/dev/null
 wait "$hold" 2>/dev/null
 [[ $(cat "$FOLDER/record.log") == $'earlier\r' ]] || fail "$CASE: the held log changed"
 
-if ((failures)); then exit 1; fi
-echo "no line lost, every error where it is due"
+finish "no line lost, every error where it is due"

@@ -23,16 +23,16 @@ source "$(dirname "$0")/lib.sh"
 # its evidence and where each thread of both programs waits, rather than holding the entry to its bound.
 tree() {
   local folder pid status
-  folder=$(session_folder tree) || return 1
+  folder=$(cleanup_folder tree) || return 1
   "$WINE" "$TREE" "$@" >"$folder/out" 2>/dev/null &
   pid=$!
-  if session_until_gone "$pid" 60; then
+  if cleanup_until_gone "$pid" 60; then
     wait "$pid"
     status=$?
   else
-    evidence "AccessibleTree $* did not end within $((60 * SESSION_TIME_SCALE)) s"
-    session_backtraces PrivacySwitch.exe AccessibleTree.exe
-    session_end_process "$pid"
+    evidence_show "AccessibleTree $* did not end within $((60 * SESSION_TIME_SCALE)) s"
+    evidence_backtraces PrivacySwitch.exe AccessibleTree.exe
+    cleanup_end_process "$pid"
     status=124
   fi
   tr -d '\r' <"$folder/out"
@@ -77,8 +77,8 @@ expect_status() {
 keys() {
   local folder window dialog name pid code
   folder=$(new_app_folder)
-  start_program pid "$folder"
-  window=$(wait_window Vantrel) || { fail "keys: no window"; return; }
+  windows_start pid "$folder"
+  window=$(windows_wait_for Vantrel) || { fail "keys: no window"; return; }
   expect_focus Vantrel "Switch: Hide (work)"
   for name in Browser Website About "Switch: Hide (work)"; do
     key "$window" Tab
@@ -87,12 +87,12 @@ keys() {
   key "$window" shift+Tab
   expect_focus Vantrel About
   key "$window" Return
-  dialog=$(wait_window About) || { fail "keys: Enter on the About tile opened no dialog"; return; }
+  dialog=$(windows_wait_for About) || { fail "keys: Enter on the About tile opened no dialog"; return; }
   expect_focus About OK
   key "$dialog" Escape
   expect_focus Vantrel About
   key "$window" space
-  dialog=$(wait_window About) || { fail "keys: Space on the About tile opened no dialog"; return; }
+  dialog=$(windows_wait_for About) || { fail "keys: Space on the About tile opened no dialog"; return; }
   expect_focus About OK
   key "$dialog" Return
   expect_focus Vantrel About
@@ -103,8 +103,8 @@ keys() {
   expect_focus Vantrel "Switch: Public"
   key "$window" Return
   expect_status "Hide (work)"
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
   [[ $code == 0 ]] || fail "keys: Alt+F4 gave exit code $code"
 }
 
@@ -112,8 +112,8 @@ accessible_tree() {
   local folder window dialog lines pid code
   folder=$(new_app_folder)
   write_data_ini "$folder" 51001000
-  start_program pid "$folder"
-  window=$(wait_window "Quenlar Pro") || { fail "tree: no window"; return; }
+  windows_start pid "$folder"
+  window=$(windows_wait_for "Quenlar Pro") || { fail "tree: no window"; return; }
   lines=$(tree "Quenlar Pro" | sed -E 's/^([56]\|text\|[^|]*\|[^|]*\|[0-9]+,[0-9]+),.*/\1/')
   diff <(printf '%s\n' \
     "0|client|Quenlar Pro|focused,focusable|0,0,641,529" \
@@ -129,7 +129,7 @@ accessible_tree() {
   seen=$(wait_output "Public" status_line "Quenlar Pro") || fail "tree: the default action left the status [$seen]"
   tree "Quenlar Pro" | grep -qx '1|push button|Switch: Public|focused,focusable|0,0,129,129' || fail "tree: the switch's name"
   tree "Quenlar Pro" press 4
-  dialog=$(wait_window About) || { fail "tree: the About tile's default action opened no dialog"; return; }
+  dialog=$(windows_wait_for About) || { fail "tree: the About tile's default action opened no dialog"; return; }
   lines=$(tree About | cut -d'|' -f1-4)
   diff <(printf '%s\n' "0|client|About|focused,focusable" "1|text|Quenlar Pro|read-only" "2|text|0.1|read-only" \
     "3|text|https://www.example.com/|read-only" "4|text|support@example.com|read-only" \
@@ -137,8 +137,8 @@ accessible_tree() {
   tree "Quenlar Pro" | grep -q '^4|push button|About|unavailable,focusable|' || fail "tree: the main window is available under the dialog"
   key "$dialog" Return
   expect_focus "Quenlar Pro" About
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
 }
 
 # The dpi that Wine gives the programs it starts from now on; the registry's LogPixels.
@@ -157,12 +157,12 @@ at_dpi() {
   mkdir "$folder/bin"
   printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$folder" >"$folder/bin/xdg-open"
   chmod +x "$folder/bin/xdg-open"
-  PATH="$folder/bin:$PATH" start_program pid "$folder"
-  window=$(wait_window Vantrel)
+  PATH="$folder/bin:$PATH" windows_start pid "$folder"
+  window=$(windows_wait_for Vantrel)
   set_dpi 96
   [[ -n $window ]] || { fail "$dpi dpi: no window"; return; }
   # The X window holds the client area in Wine's frame; the program's own client object says the same.
-  frame=$(window_frame "$window" "$(S 641)" "$(S 529)") || fail "$dpi dpi: no $(S 641)x$(S 529) client area"
+  frame=$(windows_frame "$window" "$(S 641)" "$(S 529)") || fail "$dpi dpi: no $(S 641)x$(S 529) client area"
   tree Vantrel | grep -q "^0|client|Vantrel|[^|]*|0,0,$(S 641),$(S 529)\$" || fail "$dpi dpi: the client object's area"
   lines=$(tree Vantrel | sed -n '2,5p' | cut -d'|' -f3,5)
   diff <(printf '%s\n' "Switch: Hide (work)|0,0,$(S 129),$(S 129)" "Browser|$(S 128),0,$(S 128),$(S 128)" \
@@ -170,16 +170,16 @@ at_dpi() {
     fail "$dpi dpi: the tiles' places"
   tree Vantrel | grep -q "^6|text|Hide (work)|read-only|$(S 264),$(S 160)," || fail "$dpi dpi: the status line's place"
   # The work tile's bottom row, its last device pixel: the switch; its right column: the browser tile.
-  click_at "$window" "$frame" "$(S 64)" $(($(S 129) - 1))
+  windows_click_at "$window" "$frame" "$(S 64)" $(($(S 129) - 1))
   expect_status Public
-  click_at "$window" "$frame" $(($(S 129) - 1)) "$(S 64)"
+  windows_click_at "$window" "$frame" $(($(S 129) - 1)) "$(S 64)"
   for _ in $(seq 100); do [[ -s "$folder/opened.txt" ]] && break; sleep 0.1; done
   [[ "$(cat "$folder/opened.txt" 2>/dev/null)" == https://duckduckgo.com/ ]] || fail "$dpi dpi: the browser tile's column"
-  click_at "$window" "$frame" "$(S 300)" "$(S 60)"  # the empty frame
-  click_at "$window" "$frame" "$(S 60)" "$(S 30)"
+  windows_click_at "$window" "$frame" "$(S 300)" "$(S 60)"  # the empty frame
+  windows_click_at "$window" "$frame" "$(S 60)" "$(S 30)"
   expect_status "Hide (work)"
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
   [[ $code == 0 ]] || fail "$dpi dpi: exit code $code"
 }
 
@@ -192,8 +192,8 @@ for name in "${selected[@]}"; do
   [[ -n $found ]] || { echo "access.sh: no scenario \"$name\" (access.sh --list)" >&2; exit 64; }
   runs+=("$found")
 done
-wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
-session_on_exit "dpi 96" set_dpi 96
+session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
+cleanup_on_exit "dpi 96" set_dpi 96
 for run in "${runs[@]}"; do
   IFS='|' read -r title call <<<"$run"
   read -r -a call <<<"$call"

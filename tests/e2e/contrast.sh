@@ -22,7 +22,7 @@ done
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 source "$here/schemes.sh"
-session_start
+cleanup_start
 
 # The text areas at 96 dpi, in client coordinates, each inside its label's own background: the
 # main window's labels stand on the banner picture.
@@ -34,7 +34,7 @@ ABOUT_AREAS=("name=48,32,200,54" "version=48,64,200,86" "website=48,96,300,118" 
   "ok caption=334,166,403,184")
 
 # The captures stay with the evidence when there is a folder for it, as contrast-SCHEME-WINDOW.xwd.
-captures=${EVIDENCE_DIR:-$(session_folder captures)}
+captures=${EVIDENCE_DIR:-$(cleanup_folder captures)}
 mkdir -p "$captures"
 
 # shows_contrast WINDOW FILE CLIENT_WIDTH CLIENT_HEIGHT AREA...: captures WINDOW into FILE until
@@ -44,9 +44,9 @@ shows_contrast() {
   local window=$1 file=$2 size=("$3" "$4") name output='' deadline
   shift 4
   name=$(basename "$file" .xwd)
-  deadline=$(session_deadline 10)
+  deadline=$(cleanup_deadline 10)
   while :; do
-    capture_window "$window" "$file" && output=$(python3 "$here/contrast.py" "$file" "${size[@]}" "$@") && break
+    windows_capture "$window" "$file" && output=$(python3 "$here/contrast.py" "$file" "${size[@]}" "$@") && break
     ((SECONDS < deadline)) || { fail "$name: ${output:+text below 4.5:1}${output:-no capture}"; break; }
     sleep 0.3
   done
@@ -58,9 +58,9 @@ shows_contrast() {
 # status_changed WINDOW FILE BEFORE: captures WINDOW into FILE until its status line differs from BEFORE's.
 status_changed() {
   local window=$1 file=$2 before=$3 deadline
-  deadline=$(session_deadline 10)
+  deadline=$(cleanup_deadline 10)
   while ((SECONDS < deadline)); do
-    capture_window "$window" "$file" &&
+    windows_capture "$window" "$file" &&
       ! python3 "$here/contrast.py" --same "$before" "$file" "${MAIN[@]}" "$STATUS_AREA" && return 0
     sleep 0.3
   done
@@ -71,31 +71,31 @@ status_changed() {
 # give_up PID WHAT: fails, and ends the program so that the next scheme meets none of its windows.
 give_up() {
   fail "$2"
-  stop_program "$1"
+  windows_stop "$1"
 }
 
 in_scheme() {
   local scheme=$1 folder window about frame pid code
   scheme_set "$scheme" || { fail "$scheme: not set"; return; }
   folder=$(new_app_folder)
-  start_program pid "$folder"
-  window=$(wait_window Vantrel) || { give_up "$pid" "$scheme: no window"; return; }
-  wait_log "$folder" FormShow
-  frame=$(window_frame "$window" "${MAIN[@]}") || { give_up "$pid" "$scheme: no ${MAIN[0]}x${MAIN[1]} client area"; return; }
+  windows_start pid "$folder"
+  window=$(windows_wait_for Vantrel) || { give_up "$pid" "$scheme: no window"; return; }
+  windows_wait_log "$folder" FormShow
+  frame=$(windows_frame "$window" "${MAIN[@]}") || { give_up "$pid" "$scheme: no ${MAIN[0]}x${MAIN[1]} client area"; return; }
   shows_contrast "$window" "$captures/contrast-$scheme-main.xwd" "${MAIN[@]}" "$YOU_IP" "status Hide (work)=$STATUS_AREA"
-  click_at "$window" "$frame" 60 30  # the work tile
+  windows_click_at "$window" "$frame" 60 30  # the work tile
   status_changed "$window" "$captures/contrast-$scheme-main-public.xwd" "$captures/contrast-$scheme-main.xwd" &&
     shows_contrast "$window" "$captures/contrast-$scheme-main-public.xwd" "${MAIN[@]}" "status Public=264,160,312,179"
-  click_at "$window" "$frame" 576 64  # the About tile
-  about=$(wait_window About) || { give_up "$pid" "$scheme: no About dialog"; return; }
+  windows_click_at "$window" "$frame" 576 64  # the About tile
+  about=$(windows_wait_for About) || { give_up "$pid" "$scheme: no About dialog"; return; }
   shows_contrast "$about" "$captures/contrast-$scheme-about.xwd" "${ABOUT[@]}" "${ABOUT_AREAS[@]}"
-  close_window "$about"
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$about"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
   [[ $code == 0 ]] || fail "$scheme: exit code $code"
 }
 
-wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
+session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 scheme_save || exit 1
 for scheme in "${selected[@]}"; do
   # schemes.sh names them with hyphens.

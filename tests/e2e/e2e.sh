@@ -57,19 +57,19 @@ typical_start() {
   local folder window pid code
   folder=$(new_app_folder)
   write_data_ini "$folder" 51001000
-  start_program pid "$folder"
-  if ! window=$(wait_window "Quenlar Pro"); then
+  windows_start pid "$folder"
+  if ! window=$(windows_wait_for "Quenlar Pro"); then
     fail "typical start: no window captioned Quenlar Pro"
     return
   fi
-  wait_log "$folder" FormShow || fail "typical start: FormShow not logged"
+  windows_wait_log "$folder" FormShow || fail "typical start: FormShow not logged"
   [[ -z "$(timeout 10 xdotool search --name '^Error$' 2>/dev/null)" ]] || fail "typical start: an error box is shown"
   diff <(expected_start "Quenlar Pro" no "$folder") <(normalised_log "$folder") || fail "typical start: run log"
   check_log_lines_are_well_formed "$folder"
   check_memory_figures "$folder"
   [[ ! -e "$folder/Debug.ini" && ! -e "$folder/Version.ini" ]] || fail "typical start created a settings file"
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
   [[ $code == 0 ]] || fail "typical start: closing the window gave exit code $code"
 }
 
@@ -77,13 +77,13 @@ unlisted_identifier() {
   local folder box pid code
   folder=$(new_app_folder)
   write_data_ini "$folder" 51001005
-  start_program pid "$folder"
-  if ! box=$(wait_window "Error"); then
+  windows_start pid "$folder"
+  if ! box=$(windows_wait_for "Error"); then
     fail "unlisted identifier: no error box"
     return
   fi
-  answer_box "$box"
-  wait_exit code "$pid" 30
+  windows_answer_box "$box"
+  windows_wait_exit code "$pid" 30
   [[ $code == 0 ]] || fail "unlisted identifier: the program did not end by itself with exit code 0 (got $code)"
   diff <(expected_start "" yes "$folder") <(normalised_log "$folder") || fail "unlisted identifier: run log"
 }
@@ -94,12 +94,12 @@ edition_cycle() {
   printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$folder/Debug.ini"
   for start in 1 2 3 4 5 6; do
     : >"$folder/record.log"
-    start_program pid "$folder"
-    wait_log "$folder" FormShow || { fail "cycle start $start: no FormShow"; return; }
+    windows_start pid "$folder"
+    windows_wait_log "$folder" FormShow || { fail "cycle start $start: no FormShow"; return; }
     names+=("$(log_messages "$folder" | sed -n 's/^Software Name: //p')")
-    window=$(wait_window "${names[-1]}") || { fail "cycle start $start: no window ${names[-1]}"; return; }
-    close_window "$window"
-    wait_exit code "$pid"
+    window=$(windows_wait_for "${names[-1]}") || { fail "cycle start $start: no window ${names[-1]}"; return; }
+    windows_close "$window"
+    windows_wait_exit code "$pid"
     [[ $code == 0 ]] || fail "cycle start $start: exit code $code"
   done
   local expected="Quenlar Pro|Quenlar|Orlith|Mivora|Tesselin|Tesselin"
@@ -113,29 +113,29 @@ browser_and_website_tiles() {
   mkdir "$folder/bin"
   printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$folder" >"$folder/bin/xdg-open"
   chmod +x "$folder/bin/xdg-open"
-  PATH="$folder/bin:$PATH" start_program pid "$folder"
-  window=$(wait_window "Vantrel") || { fail "tiles: no window"; return; }
-  wait_log "$folder" FormShow
-  frame=$(window_frame "$window" 641 529) || fail "tiles: the window is no 641x529 client area in its frame"
-  click_at "$window" "$frame" 190 60   # the browser tile
+  PATH="$folder/bin:$PATH" windows_start pid "$folder"
+  window=$(windows_wait_for "Vantrel") || { fail "tiles: no window"; return; }
+  windows_wait_log "$folder" FormShow
+  frame=$(windows_frame "$window" 641 529) || fail "tiles: the window is no 641x529 client area in its frame"
+  windows_click_at "$window" "$frame" 190 60   # the browser tile
   wait_lines "$folder/opened.txt" 1
-  click_at "$window" "$frame" 440 60   # the Website tile
+  windows_click_at "$window" "$frame" 440 60   # the Website tile
   wait_lines "$folder/opened.txt" 2
   opened=$(cat "$folder/opened.txt" 2>/dev/null)
   [[ "$opened" == $'https://duckduckgo.com/\nhttps://www.example.com/order.html?scr=FormReg' ]] ||
     fail "tiles opened: [$opened]"
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
   [[ $code == 0 ]] || fail "tiles: exit code $code"
 }
 
 # wait_lines FILE N: waits until FILE has N lines.
 wait_lines() {
   for _ in $(seq 100); do [[ -f $1 && $(wc -l <"$1") -ge $2 ]] && return; sleep 0.1; done
-  evidence "$1 has fewer than $2 lines after 10 s"
+  evidence_show "$1 has fewer than $2 lines after 10 s"
 }
 
-wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
+session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 scenario "typical start" typical_start
 scenario "unlisted identifier" unlisted_identifier
 scenario "edition cycle" edition_cycle

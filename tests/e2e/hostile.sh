@@ -16,11 +16,11 @@ checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -
 reach_main_window() {
   local caption=$1 seconds=${2:-120} box window boxes=0
   local deadline
-  deadline=$(session_deadline "$seconds")
+  deadline=$(cleanup_deadline "$seconds")
   while ((SECONDS < deadline)); do
     box=$(timeout 10 xdotool search --onlyvisible --name '^Error$' 2>/dev/null | head -n 1)
     if [[ -n $box ]]; then
-      answer_box "$box" || return 1
+      windows_answer_box "$box" || return 1
       boxes=$((boxes + 1))
       continue
     fi
@@ -28,7 +28,7 @@ reach_main_window() {
     [[ -n $window ]] && { echo "$window $boxes"; return 0; }
     sleep 0.1
   done
-  evidence "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($boxes box(es) answered)"
+  evidence_show "no main window \"$caption\" within $((seconds * SESSION_TIME_SCALE)) s ($boxes box(es) answered)"
   return 1
 }
 
@@ -47,10 +47,10 @@ run_case() {
   local name=$1 folder=$2 files=$3 caption=$4 messages=$5 run_as=${6:-root} before shown pid reached code
   [[ $files == unchanged || $files == written ]] || { fail "$name: FILES is \"$files\", not unchanged or written"; return; }
   before=$(checksums "$folder")
-  start_program pid "$folder" "$run_as"
+  windows_start pid "$folder" "$run_as"
   if ! reached=$(reach_main_window "$caption"); then
     fail "$name: no main window captioned \"$caption\""
-    stop_program "$pid"
+    windows_stop "$pid"
     return
   fi
   local window=${reached% *} boxes=${reached#* }
@@ -68,8 +68,8 @@ run_case() {
   ((boxes == ${#texts[@]})) || fail "$name: $boxes box(es) dismissed for ${#texts[@]} message(s)"
   [[ -n $shown ]] && echo "  $name: $shown"
   [[ $files == written || $(checksums "$folder") == "$before" ]] || fail "$name: a file it did not have to write changed"
-  close_window "$window"
-  wait_exit code "$pid"
+  windows_close "$window"
+  windows_wait_exit code "$pid"
   [[ $code == 0 ]] || fail "$name: exit code $code"
 }
 
@@ -154,7 +154,7 @@ group_held_open() {
 # wrote; only the log, one character longer, is past the limit and says so once.
 group_long_path() {
   local long
-  long=$(session_folder long) || { fail "no folder for the long path"; return; }
+  long=$(cleanup_folder long) || { fail "no folder for the long path"; return; }
   long+=/$(printf 'p%.0s' $(seq $((259 - 2 - 10 - ${#long} - 1))))
   mkdir "$long"; cp "$EXE" "$long/PrivacySwitch.exe"; chmod 755 "$long"
   [[ ${#long} -eq 247 ]] || fail "the long folder has ${#long} characters, not 247"
@@ -204,6 +204,6 @@ for group in "${selected[@]}"; do
     { echo "hostile.sh: no group \"$group\" (hostile.sh --list)" >&2; exit 64; }
 done
 export WINEDEBUG=-all,+msgbox  # the text of each message box reaches wine.out
-wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
+session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 for group in "${selected[@]}"; do "group_$group"; done
 finish

@@ -1,24 +1,15 @@
 # shellcheck shell=bash
 # Helpers of the end-to-end scripts: the real PrivacySwitch.exe under Wine on an X display, each
 # run in a fresh folder. Sourced after EXE (the program) and WINE (the loader) are set; the Wine
-# session (display, prefix, server, the waits) is scripts/wine-session.sh's.
+# session (display, prefix, server, the waits) is scripts/wine-session.sh's; the checks (fail,
+# scenario, finish) are tests/lib/test-lib.sh's.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-session.sh"
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-# scenario NAME COMMAND...: runs one scenario and reports it by name.
-scenario() {
-  local name=$1 before=$failures start=$SECONDS
-  shift
-  "$@"
-  if ((failures == before)); then echo "ok: $name ($((SECONDS - start)) s)"; else echo "not ok: $name ($((SECONDS - start)) s)"; fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/test-lib.sh"
 
 # A fresh application folder holding a copy of the executable, removed when the script exits.
 new_app_folder() {
   local folder
-  folder=$(session_folder app) || return 1
+  folder=$(cleanup_folder app) || return 1
   cp "$EXE" "$folder/PrivacySwitch.exe"
   echo "$folder"
 }
@@ -29,11 +20,3 @@ log_messages() { sed -e 's/\r$//' -e 's/^[^ ]* [^ ]*\( [^ ]*\)\?    //' "$1/reco
 encoded_id() { echo "$1" | tr '0123456789' 'qazwsxedcr'; }
 
 write_data_ini() { printf '[Software]\r\nId=%s%s\r\n' "$(encoded_id "$2")" 31415 >"$1/Data.ini"; }
-
-finish() {
-  if ((failures)); then
-    echo "$failures check(s) failed"
-    exit 1
-  fi
-  echo "all checks passed"
-}

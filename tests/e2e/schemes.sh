@@ -26,10 +26,10 @@ scheme_colours() {
 SCHEME_SAVED=
 
 scheme_save() {
-  SCHEME_SAVED=$(session_folder colours)/colours-before.reg || return 1
+  SCHEME_SAVED=$(cleanup_folder colours)/colours-before.reg || return 1
   "$WINE" reg export 'HKCU\Control Panel\Colors' "$(windows_path "$SCHEME_SAVED")" /y >/dev/null 2>&1 ||
     { echo "schemes: cannot export the prefix's colours" >&2; return 1; }
-  session_on_exit "colour scheme" scheme_restore
+  cleanup_on_exit "colour scheme" scheme_restore
 }
 
 scheme_restore() {
@@ -41,7 +41,7 @@ scheme_restore() {
 scheme_set() {
   local entries file name colour
   entries=$(scheme_colours "$1") || { echo "schemes: no scheme $1" >&2; return 1; }
-  file=$(session_folder scheme)/scheme.reg || return 1
+  file=$(cleanup_folder scheme)/scheme.reg || return 1
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\r\n'
     while IFS='=' read -r name colour; do printf '"%s"="%s"\r\n' "$name" "$colour"; done <<<"$entries"

@@ -16,7 +16,7 @@ export EVIDENCE_DIR=$out
 source scripts/wine-session.sh
 
 start=$SECONDS
-wine_session /usr/lib/wine/wine "$PWD/build/win32/wineprefix" || exit 1
+session_open /usr/lib/wine/wine "$PWD/build/win32/wineprefix" || exit 1
 session_test_user || exit 1
 # Every entry joins this session, the test user's server with it.
 WINE_SESSION=$(session_handover) || exit 1

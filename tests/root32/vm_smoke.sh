@@ -12,21 +12,21 @@ export SESSION_TIME_SCALE=5
 source scripts/wine-session.sh
 
 start=$SECONDS
-declare pid code  # the program's, filled by start_program and wait_exit
-wine_session /usr/lib/wine/wine /root/wineprefix || exit 1
+declare pid code  # the program's, filled by windows_start and windows_wait_exit
+session_open /usr/lib/wine/wine /root/wineprefix || exit 1
 echo "vm-smoke: Wine session in $((SECONDS - start)) s"
-folder=$(session_folder look) || exit 1
+folder=$(cleanup_folder look) || exit 1
 cp build/win32/PrivacySwitch.exe "$folder/"
-start_program pid "$folder"
-window=$(wait_window Vantrel) || exit 1
-wait_log "$folder" FormShow || exit 1
-capture_window "$window" "$out/main.xwd"
-frame=$(window_frame "$window" 641 529) || exit 1
-click_at "$window" "$frame" 576 64
-about=$(wait_window About) || exit 1
-capture_window "$about" "$out/about.xwd"
-close_window "$about" && close_window "$window" || exit 1
-wait_exit code "$pid"
+windows_start pid "$folder"
+window=$(windows_wait_for Vantrel) || exit 1
+windows_wait_log "$folder" FormShow || exit 1
+windows_capture "$window" "$out/main.xwd"
+frame=$(windows_frame "$window" 641 529) || exit 1
+windows_click_at "$window" "$frame" 576 64
+about=$(windows_wait_for About) || exit 1
+windows_capture "$about" "$out/about.xwd"
+windows_close "$about" && windows_close "$window" || exit 1
+windows_wait_exit code "$pid"
 cp "$folder/record.log" "$out/record.log"
 grep -E 'Memory|OS Version' "$folder/record.log" | tr -d '\r'
 [[ $code == 0 ]] || { echo "vm-smoke: the program ended with exit code $code"; exit 1; }

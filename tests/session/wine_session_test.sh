@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The Wine session's own bookkeeping (scripts/wine-session.sh), with a stand-in for Wine's loader
-# and server: each script below sources the session, and the checks read what it left behind.
-#   - The clean-ups run newest first, once each, however the script ends: at its end, by exit,
-#     after a failed wait, on SIGTERM or SIGHUP; a program started and never waited for goes too.
-#   - wait_exit fills the caller's variable with the exit code, or "timeout" and ends the program.
+# The Wine session's own bookkeeping (scripts/wine-session.sh and the library it sources,
+# scripts/lib/), with a stand-in for Wine's loader and server: each script below sources the
+# session, and the checks read what it left behind.
+#   - The clean-ups (cleanup.sh) run newest first, once each, however the script ends: at its end,
+#     by exit, after a failed wait, on SIGTERM or SIGHUP; a program started and never waited for
+#     goes too. A script that sources cleanup.sh alone gets the same.
+#   - windows_wait_exit fills the caller's variable with the exit code, or "timeout" and ends the program.
 #   - A session handed over (WINE_SESSION) serves in place of the prefix a script asks for, says so,
 #     starts no server and lets no script restart the one it shares.
 #   - An entry given a display of the pool (CTEST_RESOURCE_GROUP_0_DISPLAY) takes that display's
@@ -16,10 +18,12 @@ wait_for() {
   return 1
 }
 session=$(realpath "$(dirname "$0")/../../scripts/wine-session.sh")
-work=$(mktemp -d /tmp/session-test.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+cleanups=$(realpath "$(dirname "$0")/../../scripts/lib/cleanup.sh")
+# shellcheck source=scripts/lib/cleanup.sh
+source "$cleanups"
+source "$(dirname "$0")/../lib/test-lib.sh"
+cleanup_start || exit 1
+work=$(cleanup_folder session-test) || exit 1
 
 # The stand-in loader runs a "program" as a shell script; the stand-in server notes each call.
 mkdir "$work/wine"
@@ -27,20 +31,20 @@ printf '#!/bin/sh\nexec sh "$@"\n' >"$work/wine/wine"
 printf '#!/bin/sh\necho "$*" >>"%s/server.calls"\n' "$work" >"$work/wine/wineserver"
 chmod +x "$work/wine/wine" "$work/wine/wineserver"
 
-# script NAME BODY: a script that sources the session, starts it with a stand-in loader and runs
-# BODY; its clean-ups note their names in NAME.cleaned, and its temporary folder is in NAME.folder.
-# BODY may call wait_for.
+# script NAME BODY [LIBRARY]: a script that sources the session (or LIBRARY), starts it with a
+# stand-in loader and runs BODY; its clean-ups note their names in NAME.cleaned, and its temporary
+# folder is in NAME.folder. BODY may call wait_for.
 script() {
   cat >"$work/$1.sh" <<EOF
-source "$session"
+source "${3:-$session}"
 WINE=$work/wine/wine
-session_start
+cleanup_start
 note() { echo "\$1" >>"$work/$1.cleaned"; }
 $(declare -f wait_for)
-session_on_exit first note first
-session_on_exit second note second
-session_on_exit third note third
-session_folder probe >"$work/$1.folder"
+cleanup_on_exit first note first
+cleanup_on_exit second note second
+cleanup_on_exit third note third
+cleanup_folder probe >"$work/$1.folder"
 $2
 EOF
 }
@@ -56,7 +60,7 @@ printf 'echo $$ >"$(dirname "$0")/pid"\nexec sleep 300\n' >"$work/sleeper"
 ends=(
   "end|true||0"
   "exit|exit 3||3"
-  "failed wait|if ! wait_log \"$work\" Never 1; then exit 1; fi||1"
+  "failed wait|if ! windows_wait_log \"$work\" Never 1; then exit 1; fi||1"
   "sigterm|echo \$\$ >\"$work/sigterm.ready\"; while :; do sleep 0.1; done|TERM|143"
   "sighup|echo \$\$ >\"$work/sighup.ready\"; while :; do sleep 0.1; done|HUP|129"
 )
@@ -65,7 +69,7 @@ for row in "${ends[@]}"; do
   # A program of its own that the script never waits for.
   mkdir "$work/$name.app"
   cp "$work/sleeper" "$work/$name.app/PrivacySwitch.exe"
-  script "$name" "start_program pid \"$work/$name.app\"
+  script "$name" "windows_start pid \"$work/$name.app\"
 wait_for \"$work/$name.app/pid\"
 $how"
   # The script's exit code through a file: the signal ends the script, not the job this shell waits for.
@@ -97,26 +101,36 @@ $how"
   fi
 done
 
-# --- wait_exit: the exit code, or "timeout" and the program ended ---------------------------------
+# --- A script that sources the clean-ups alone --------------------------------------------------
+script alone "exit 3" "$cleanups"
+bash "$work/alone.sh" 2>"$work/alone.err"
+code=$?
+cleaned=$(tr '\n' ' ' <"$work/alone.cleaned" 2>/dev/null)
+[[ $code == 3 && $cleaned == "third second first " ]] ||
+  fail "cleanup.sh alone: exit code $code and the clean-ups [$cleaned], not 3 and [third second first ]"
+folder=$(cat "$work/alone.folder")
+[[ -n $folder && ! -e $(dirname "$folder") ]] || fail "cleanup.sh alone: the temporary folder $(dirname "$folder") is left"
+
+# --- windows_wait_exit: the exit code, or "timeout" and the program ended ------------------------
 mkdir "$work/exits"
 printf 'exit 7\n' >"$work/exits/PrivacySwitch.exe"
 mkdir "$work/hangs"
 cp "$work/sleeper" "$work/hangs/PrivacySwitch.exe"
-script waits "start_program pid \"$work/exits\"
-wait_exit code \"\$pid\" 10
+script waits "windows_start pid \"$work/exits\"
+windows_wait_exit code \"\$pid\" 10
 echo \"exits: \$code\"
-start_program pid \"$work/hangs\"
+windows_start pid \"$work/hangs\"
 wait_for \"$work/hangs/pid\"
-wait_exit code \"\$pid\" 1
+windows_wait_exit code \"\$pid\" 1
 echo \"hangs: \$code\"
 kill -0 \"\$(cat \"$work/hangs/pid\")\" 2>/dev/null && echo 'hangs: still running'"
 outcome=$(bash "$work/waits.sh" 2>/dev/null)
-[[ $outcome == $'exits: 7\nhangs: timeout' ]] || fail "wait_exit gave [$outcome], not [exits: 7, hangs: timeout]"
+[[ $outcome == $'exits: 7\nhangs: timeout' ]] || fail "windows_wait_exit gave [$outcome], not [exits: 7, hangs: timeout]"
 
 # --- A session handed over ------------------------------------------------------------------------
 # The display is the one a session would use anyway; its Xvfb, when it starts one, is cleaned up.
 script handed "WINE_SESSION=/outer/wineprefix:/home/user/wineprefix-outer
-wine_session \"$work/wine/wine\" \"$work/inner/wineprefix\" || exit 1
+session_open \"$work/wine/wine\" \"$work/inner/wineprefix\" || exit 1
 echo \"prefix: \$WINEPREFIX\"
 echo \"hands over: \$(session_handover)\"
 session_boot_prefix /outer/wineprefix && echo 'restarted the outer server'
@@ -143,7 +157,7 @@ displays=(
 for row in "${displays[@]}"; do
   IFS='|' read -r name pool group expected error <<<"$row"
   script "${name// /-}" "WINE_POOL=$pool CTEST_RESOURCE_GROUP_0_DISPLAY=$group
-wine_session \"$work/wine/wine\" \"$work/inner/wineprefix\" || { echo 'no session'; exit 1; }
+session_open \"$work/wine/wine\" \"$work/inner/wineprefix\" || { echo 'no session'; exit 1; }
 echo \"display \$DISPLAY, prefix \$WINEPREFIX, hands over \$(session_handover)\""
   outcome=$(bash "$work/${name// /-}.sh" 2>"$work/pool.err")
   [[ $outcome == "$expected" ]] || fail "$name: gave [$outcome], not [$expected]"
@@ -151,8 +165,4 @@ echo \"display \$DISPLAY, prefix \$WINEPREFIX, hands over \$(session_handover)\"
 done
 [[ ! -e $work/server.calls ]] || fail "an entry on a display of the pool called the wine server: $(cat "$work/server.calls")"
 
-if ((failures)); then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "every clean-up at every end, the waits' results, the hand-over, the pool's displays"
+finish "every clean-up at every end, the waits' results, the hand-over, the pool's displays"

@@ -29,20 +29,16 @@ expected_editions=(
   "51001004|Tesselin"
 )
 
+# Natively only the clean-ups, under Wine the whole session.
 if ((windows)); then
   source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-session.sh"
-  wine_session "${tool[0]}" "$(dirname "$(realpath "$last")")/../wineprefix" || exit 1
-  work=$(session_folder edition-tool) || exit 1
+  session_open "${tool[0]}" "$(dirname "$(realpath "$last")")/../wineprefix" || exit 1
 else
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/cleanup.sh"
+  cleanup_start || exit 1
 fi
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/lib/test-lib.sh"
+work=$(cleanup_folder edition-tool) || exit 1
 
 # The path as the tool takes it.
 tool_path() {
@@ -204,8 +200,4 @@ for case in "list" "read $(tool_path "$folder")" "--help"; do
 done
 fi
 
-if [[ $failures -gt 0 ]]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "EditionTool: all checks passed"
+finish "EditionTool: all checks passed"

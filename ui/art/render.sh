@@ -5,8 +5,9 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+source "$here/../../scripts/lib/cleanup.sh"
+cleanup_start
+tmp=$(cleanup_folder render)
 cd "$here"
 
 # ImageMagick's own convert, wherever another tool of that name comes first on PATH.
