@@ -135,16 +135,30 @@ def check_no_cycle(by_name, path):
         visit(name)
 
 
-def list_table(table):
+def table_rows(table):
     rows = [("stage", "needs", "gives way", "where", "description")]
     for stage in table.stages:
         needs = ", ".join(stage.needs) or "-"
         if stage.after:
             needs += "; after " + ", ".join(stage.after)
         rows.append((stage.name, needs, "yes" if stage.gives_way else "no", stage.where or "-", stage.about))
+    return rows
+
+
+def list_table(table):
+    rows = table_rows(table)
     widths = [max(len(row[column]) for row in rows) for column in range(4)]
     return "\n".join("  ".join(f"{cell:<{width}}" for cell, width in zip(row, widths)) + "  " + row[4]
                      for row in rows)
+
+
+def markdown_table(table):
+    """The same table as Markdown, as README.md shows it (a test compares the two)."""
+    head, *rows = table_rows(table)
+    lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    for name, needs, gives_way, where, about in rows:
+        lines.append(f"| `{name}` | {needs} | {gives_way} | {where} | {about} |")
+    return "\n".join(lines)
 
 
 def nproc():
@@ -499,6 +513,7 @@ def main(argv):
     here = Path(__file__).resolve().parent
     parser = argparse.ArgumentParser(prog="test.sh", description="Runs the test command's stages.")
     parser.add_argument("--list", action="store_true", help="print the table of stages, and end")
+    parser.add_argument("--markdown", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--table", type=Path, default=here / "stages.toml", help=argparse.SUPPRESS)
     parser.add_argument("--root", type=Path, default=here.parent, help=argparse.SUPPRESS)
     parser.add_argument("stages", nargs="*", metavar="STAGE")
@@ -510,7 +525,7 @@ def main(argv):
         print(f"test.sh: {error}", file=sys.stderr)
         return USAGE_ERROR
     if args.list:
-        print(list_table(table))
+        print(markdown_table(table) if args.markdown else list_table(table))
         return 0
     for name in unknown + args.stages:
         if name not in table.names():

@@ -14,7 +14,7 @@ session_test_user || exit 1
 session_pool "$(session_pool_size)" || exit 1
 handover=$(session_handover) || exit 1
 printf 'WINE_SESSION=%s\nWINE_POOL=%s\n' "$handover" "$WINE_POOL" >"$ready.new" && mv "$ready.new" "$ready" || exit 1
-echo "wine64 session ready in $((SECONDS - start)) s: $handover, $(grep -c '"id"' "$WINE_POOL/resources.json" 2>/dev/null || echo 0) display(s)"
+echo "wine64 session ready in $((SECONDS - start)) s: $handover, $(find "$WINE_POOL" -name "display*.env" | wc -l) display(s)"
 # Serves until the runner ends it: SIGTERM ends the wait, and the clean-ups run on the way out.
 sleep infinity &
 cleanup_on_exit "serving" cleanup_end_process "$!"
