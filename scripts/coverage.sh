@@ -50,9 +50,7 @@ run_win64() {
   # program the tests start.
   # shellcheck source=scripts/wine-session.sh
   source scripts/wine-session.sh
-  session_open /usr/lib/wine/wine64 "$PWD/$win64/wineprefix" || return 1
-  session_test_user || return 1
-  session_pool "$(session_pool_size)" || return 1
+  session_open_pool /usr/lib/wine/wine64 "$PWD/$win64/wineprefix" "$(session_pool_size)" || return 1
   # Every entry joins this session, those that show windows on a display of its pool.
   WINE_SESSION=$(session_handover) || return 1
   export WINE_SESSION

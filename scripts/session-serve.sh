@@ -9,9 +9,7 @@ cd "$(dirname "$0")/.." || exit 1
 ready=${1:?usage: session-serve.sh READY_FILE}
 source scripts/wine-session.sh
 start=$SECONDS
-session_open /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" || exit 1
-session_test_user || exit 1
-session_pool "$(session_pool_size)" || exit 1
+session_open_pool /usr/lib/wine/wine64 "$PWD/build/win64/wineprefix" "$(session_pool_size)" || exit 1
 handover=$(session_handover) || exit 1
 printf 'WINE_SESSION=%s\nWINE_POOL=%s\n' "$handover" "$WINE_POOL" >"$ready.new" && mv "$ready.new" "$ready" || exit 1
 echo "wine64 session ready in $((SECONDS - start)) s: $handover, $(find "$WINE_POOL" -name "display*.env" | wc -l) display(s)"

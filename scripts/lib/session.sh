@@ -315,21 +315,48 @@ session_pool_size() {
   echo "$size"
 }
 
-# session_pool [SIZE]: makes SIZE displays (default: session_pool_size) for the session, which must
-# be this script's own (session_open, then session_test_user when the entries need the test user),
-# and exports WINE_POOL, the folder of its resource file. The displays go when the script ends.
-# SIZE is optional: the pool is sized for the machine unless a script says otherwise.
-# shellcheck disable=SC2120
-session_pool() {
-  local size=${1:-$(session_pool_size)} base=$WINEPREFIX user_base="" pool k start=$SECONDS
-  cleanup_registered "wine server $base" ||
-    { session_say "session_pool: the session of $base is not this script's own"; return 1; }
-  session_serves "$(session_user_prefix 2>/dev/null)" && user_base=$(session_user_prefix)
+# session_open_pool WINE PREFIX SIZE: the session of a script that runs a CTest list (the test
+# command's wine64 service, the 32-bit job, the coverage run): PREFIX (as session_open has it), the
+# test user's prefix (as session_test_user has it) and a pool of SIZE displays (session_pool_size:
+# as many as fit), and exports WINE_POOL, the folder of the pool's resource file. Everything goes
+# when the script ends.
+# Each step runs side by side over every prefix, since a boot costs minutes in the emulated VM: a
+# prefix never booted is booted from scratch, with the test user's, and its server ended, which
+# saves its registry to copy; then each display's copy is made, and every server, boot and desktop
+# comes up at once.
+session_open_pool() {
+  local size=$3 base user_base pool k i start=$SECONDS
+  [[ -z ${WINE_SESSION:-} && -z ${CTEST_RESOURCE_GROUP_0_DISPLAY:-} ]] ||
+    { session_say "session_open_pool: only a session of its own has a pool (WINE_SESSION is set)"; return 1; }
+  cleanup_start || return 1
+  export WINE=$1 WINESERVER WINEPREFIX
+  WINESERVER=$(dirname "$WINE")/wineserver
+  WINEPREFIX=$(realpath -m "$2")
+  base=$WINEPREFIX
+  session_lock_prefix "$base" || return 1
+  session_display || return 1
+  id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
+  user_base=$(session_user_prefix) || return 1
+
+  local fresh=() boots=()
+  [[ -f $base/system.reg ]] || fresh+=("$base" "$DISPLAY" "")
+  [[ -f $user_base/system.reg ]] || fresh+=("$user_base" "$DISPLAY" "$TEST_USER")
+  for ((i = 0; i < ${#fresh[@]}; i += 3)); do session_start_server "${fresh[@]:i:3}" || return 1; done
+  for ((i = 0; i < ${#fresh[@]}; i += 3)); do
+    session_wineboot "${fresh[@]:i:3}" &
+    boots+=($!)
+  done
+  for k in "${boots[@]}"; do wait "$k" || return 1; done
+  # Their servers end, which saves the registries that the copies are made from.
+  for ((i = 0; i < ${#fresh[@]}; i += 3)); do
+    if [[ -n ${fresh[i + 2]} ]]; then
+      session_end_server "${fresh[i]}" runuser -u "${fresh[i + 2]}" --
+    else
+      session_end_server "${fresh[i]}"
+    fi
+  done
+
   pool=$(cleanup_folder pool) || return 1
-  # The copies are made from the prefixes as their servers saved them: ended here, and started
-  # again below with the displays'.
-  session_end_server "$base"
-  [[ -n $user_base ]] && session_end_server "$user_base" runuser -u "$TEST_USER" --
   local displays=() prefixes=() copy_jobs=()
   for ((k = 1; k <= size; k++)); do
     session_xvfb "displays[k]" || return 1
@@ -340,17 +367,15 @@ session_pool() {
   for ((k = 1; k <= size; k++)); do
     session_prefix_copy "$base" "${prefixes[k]}" &
     copy_jobs+=($!)
-    if [[ -n $user_base ]]; then
-      cleanup_on_exit "pool user prefix $k $base" rm -rf "$(WINEPREFIX=${prefixes[k]} session_user_prefix)"
-      WINEPREFIX=${prefixes[k]} session_user_prefix_copy "$user_base" &
-      copy_jobs+=($!)
-    fi
+    cleanup_on_exit "pool user prefix $k $base" rm -rf "$(WINEPREFIX=${prefixes[k]} session_user_prefix)"
+    WINEPREFIX=${prefixes[k]} session_user_prefix_copy "$user_base" &
+    copy_jobs+=($!)
   done
   for k in "${copy_jobs[@]}"; do wait "$k" || { session_say "could not copy the prefixes for the pool"; return 1; }; done
 
   # Every server first, then the boots side by side, then the desktops.
-  local servers=("$base" "$DISPLAY" "") boots=() i
-  [[ -n $user_base ]] && servers+=("$user_base" "$DISPLAY" "$TEST_USER")
+  local servers=("$base" "$DISPLAY" "" "$user_base" "$DISPLAY" "$TEST_USER")
+  boots=()
   for ((k = 1; k <= size; k++)); do servers+=("${prefixes[k]}" "${displays[k]}" ""); done
   for ((i = 0; i < ${#servers[@]}; i += 3)); do session_start_server "${servers[@]:i:3}" || return 1; done
   for ((i = 0; i < ${#servers[@]}; i += 3)); do
@@ -361,6 +386,7 @@ session_pool() {
   for ((i = 0; i < ${#servers[@]}; i += 3)); do session_hold_desktop "${servers[@]:i:3}" || return 1; done
   for ((i = 0; i < ${#servers[@]}; i += 3)); do session_start_desktop "${servers[@]:i:3}" || return 1; done
   for ((i = 0; i < ${#servers[@]}; i += 3)); do session_desktop_up "${servers[@]:i:2}" || return 1; done
+  _session_prefixes=("$base" "$user_base")
 
   local resources=()
   for ((k = 1; k <= size; k++)); do
@@ -370,7 +396,7 @@ session_pool() {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' \
     "$(IFS=,; echo "${resources[*]}")" >"$pool/resources.json"
   export WINE_POOL=$pool
-  session_say "a pool of $size displays in $((SECONDS - start)) s"
+  session_say "the session, the test user's and a pool of $size displays in $((SECONDS - start)) s"
 }
 
 # session_user_prefix_copy FROM: copies the test user's prefix FROM to the one that
