@@ -82,7 +82,8 @@ suites() {
     \( -name CMakeFiles -o -name wineprefix \) -prune -o \( -name CTestTestfile.cmake -o -name scaled_timeouts.cmake \
     -o -name '*.exe' -o -name '*.dll' \) -print)
   # The pipes live beside the results folder, which scripts/vm.sh empties.
-  local channel=$out.channel code=0 sender
+  local channel code=0 sender
+  channel=$(realpath -m "$out.channel")
   rm -rf "$channel"
   mkdir -p "$channel"
   mkfifo "$channel/packages.in" "$channel/packages.out"

@@ -131,7 +131,8 @@ $b ip link set lo up
 $b hostname guest
 exec </dev/null >/dev/ttyS0 2>&1
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb
-echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs, $(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo) MiB"
+echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs, $(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo) MiB," \
+  "clock $(cat /sys/devices/system/clocksource/clocksource0/current_clocksource)"
 # The least memory the guest had available while the job ran, for sizing it.
 (least=999999999; while :; do
   now=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
@@ -196,11 +197,15 @@ run_job() {
   local start=$SECONDS code=0
   say "booting $cpus processors, $memory MiB (console: $out/console.log, time-out ${timeout} s)"
   # TCG with one host thread per virtual processor; qemu64, since Wine's 32-bit code met a kernel
-  # oops at an iret under TCG with -cpu max.
+  # oops at an iret under TCG with -cpu max. With more than one, the guest's kernel finds the
+  # emulated processors' time-stamp counters out of step by a little and falls back to the HPET,
+  # whose every read (each clock_gettime: Wine reads the clock all the time) is an emulated device
+  # access under qemu's global lock, one at a time for all the processors; the counters come from
+  # the host's own clock, so tsc=reliable keeps them.
   timeout --kill-after=10 "$timeout" qemu-system-x86_64 -accel "tcg,thread=multi" -cpu qemu64 -smp "$cpus" -m "$memory" \
     -no-reboot -nodefaults -display none \
     -kernel "$vm/image/vmlinuz" -initrd "$work/initrd" \
-    -append "console=ttyS0 quiet panic=-1 rdinit=/init" \
+    -append "console=ttyS0 quiet panic=-1 rdinit=/init tsc=reliable" \
     "${serials[@]}" </dev/null || code=$?
   local elapsed=$((SECONDS - start))
   if ((code == 124 || code == 137)); then
