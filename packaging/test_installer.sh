@@ -5,7 +5,8 @@
 # of the program running while an upgrade or an uninstall would replace it; a folder outside the
 # ANSI code page; a file that cannot be written.
 #
-# Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE]
+# Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE] [--scenario NAME]...
+#        packaging/test_installer.sh --list
 #   PACKAGES: the signed packages of packaging/test_release.sh: the installers, the zips (each
 #     installed file must equal its zip's), the uninstallers as packed (uninstallers/) and an older
 #     version's installer (upgrade-from/).
@@ -15,14 +16,39 @@
 #   TEST_PROGRAMS: the build's folder of tests/installer's programs: RunRegisteredCommand.exe runs a
 #     command line of the registry as Windows does (through wine, one with a blank would be quoted
 #     anew); WindowTexts.exe prints the texts of a window's controls (a wizard's page, a box's text).
+#   --scenario NAME: runs that scenario (every one when none is named; --list names them). Each one
+#     makes the state it starts from itself (its own installs first), after clearing every
+#     installation an earlier run left in the prefix, so that each runs alone and in any order: the
+#     CTest list runs each as an entry of its own (installers_NAME), beside the others.
 set -uo pipefail
 
+# The scenarios, in the order the whole script runs them (each one's function: scenario_NAME).
+scenario_names=(editions_a editions_b editions_c upgrade running interactive folders)
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${scenario_names[@]}"
+  exit 0
+fi
+
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-usage="usage: test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE]"
-packages=$(realpath "${1:?$usage}")
-WINE=${2:?$usage}
-programs=$(realpath "${3:?$usage}")
-program_exe=${4:-}
+usage="usage: test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE] [--scenario NAME]... | test_installer.sh --list"
+arguments=() selected=()
+while (($#)); do
+  if [[ $1 == --scenario ]]; then
+    [[ " ${scenario_names[*]} " == *" ${2:-} "* && -n ${2:-} ]] ||
+      { echo "test_installer.sh: no scenario \"${2:-}\" (test_installer.sh --list)" >&2; exit 64; }
+    selected+=("$2")
+    shift 2
+  else
+    arguments+=("$1")
+    shift
+  fi
+done
+((${#arguments[@]} >= 3 && ${#arguments[@]} <= 4)) || { echo "$usage" >&2; exit 64; }
+((${#selected[@]})) || selected=("${scenario_names[@]}")
+packages=$(realpath "${arguments[0]}")
+WINE=${arguments[1]}
+programs=$(realpath "${arguments[2]}")
+program_exe=${arguments[3]:-}
 run_registered=$programs/RunRegisteredCommand.exe
 installers=$packages
 if [[ -n $program_exe ]]; then
@@ -242,14 +268,13 @@ clean_slate() {
   rm -rf "$local_unix/Programs/upgraded" "$local_unix/Programs/blocked" "$local_unix/Programs/"*-ツール
   "$WINE" reg import "$(windows_path "$file")" >/dev/null 2>&1 || { echo "FAIL: cannot clear the uninstall entries" >&2; exit 1; }
 }
-clean_slate
-profile_before=$(profile_listing)
-temp_before=$(temp_listing)
 
 # --- 1, 2. Each edition installed silently, then started from its shortcut ----------------------
-install_every_edition() {
+# install_editions ROW...: each edition of the rows ("PART|NAME", as expected_editions) installed
+# silently into its default folder, and its installation checked.
+install_editions() {
   local row part name folder code
-  for row in "${expected_editions[@]}"; do
+  for row in "$@"; do
     part=${row%%|*} name=${row#*|}
     folder=$local_unix/Programs/$name
     run_installer code "install-$part" "$(installer_of "$part")" /S
@@ -258,9 +283,10 @@ install_every_edition() {
   done
 }
 
-start_every_edition() {
+# start_editions ROW...: each edition of the rows, installed, started from its shortcut as itself.
+start_editions() {
   local row part name folder pid window
-  for row in "${expected_editions[@]}"; do
+  for row in "$@"; do
     part=${row%%|*} name=${row#*|}
     folder=$local_unix/Programs/$name
     start_from_shortcut pid window "$name"
@@ -277,9 +303,13 @@ start_every_edition() {
 }
 
 # --- 4. The registered quiet uninstall of every edition: nothing left but what README.md says ----
-uninstall_every_edition() {
-  local row part name code
-  for row in "${expected_editions[@]}"; do
+# uninstall_editions PROFILE_BEFORE TEMP_BEFORE ROW...: the registered quiet uninstall of each
+# edition of the rows; then nothing is left in the profile and the temporary folder (their listings
+# before the installs: profile_listing, temp_listing) but what README.md says.
+uninstall_editions() {
+  local profile_before=$1 temp_before=$2 row part name code
+  shift 2
+  for row in "$@"; do
     part=${row%%|*} name=${row#*|}
     run_quiet_uninstall code "$part"
     [[ $code == 0 ]] || fail "$part: the registered quiet uninstall ended with exit code $code"
@@ -438,14 +468,84 @@ unwritable_file_stops_the_install() {
   rm -rf "$folder"
 }
 
-scenario "1. every edition installs silently: files, shortcut, uninstall entry" install_every_edition
-scenario "2. every edition starts from its shortcut as itself" start_every_edition
-scenario "4. the registered quiet uninstall leaves nothing but what README.md says" uninstall_every_edition
-scenario "3. an upgrade in place keeps the run log" upgrade_keeps_the_log
-scenario "5. a silent upgrade over a running copy refuses and changes nothing" refused_while_running "the silent upgrade" silent_upgrade
-scenario "5. a silent uninstall beside a running copy refuses and changes nothing" refused_while_running "the silent uninstall" silent_uninstall
-scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
-scenario "4. the upgraded installation uninstalls" uninstall_upgraded
-scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page
-scenario "a silent install that cannot write a file ends with exit code 2" unwritable_file_stops_the_install
+# --- The scenarios -------------------------------------------------------------------------------
+
+# The editions, in three parts of two that run as entries of their own: PART ("a", "b" or "c")
+# prints its rows when MINE is "mine", and the other editions' rows when it is "others". Quenlar and
+# Quenlar Pro, whose names share their beginning, are one part.
+editions_part() {
+  local -A parts=([a]="Vantrel Orlith" [b]="QuenlarPro Quenlar" [c]="Mivora Tesselin")
+  local row
+  for row in "${expected_editions[@]}"; do
+    if [[ " ${parts[$1]} " == *" ${row%%|*} "* ]]; then [[ $2 == mine ]] && echo "$row"
+    else [[ $2 == others ]] && echo "$row"; fi
+  done
+  return 0
+}
+
+# editions_scenario PART: the part's editions installed silently, started from their shortcuts and
+# uninstalled, beside the other editions' installations, which stay as they were.
+editions_scenario() {
+  local mine=() others=() profile_before temp_before
+  mapfile -t mine < <(editions_part "$1" mine)
+  mapfile -t others < <(editions_part "$1" others)
+  ((${#mine[@]} == 2 && ${#mine[@]} + ${#others[@]} == ${#expected_editions[@]})) ||
+    { fail "the editions' part $1 holds [${mine[*]}], of [${expected_editions[*]}]"; return; }
+  scenario "the other editions ($(names_of "${others[@]}")) installed beside them" install_editions "${others[@]}"
+  profile_before=$(profile_listing)
+  temp_before=$(temp_listing)
+  scenario "1. every edition ($(names_of "${mine[@]}")) installs silently: files, shortcut, uninstall entry" \
+    install_editions "${mine[@]}"
+  scenario "2. every edition ($(names_of "${mine[@]}")) starts from its shortcut as itself" start_editions "${mine[@]}"
+  scenario "4. the registered quiet uninstall leaves nothing but what README.md says" \
+    uninstall_editions "$profile_before" "$temp_before" "${mine[@]}"
+  scenario "the other editions' installations are as they were" check_editions "${others[@]}"
+}
+# names_of ROW...: the editions' names, separated by commas.
+names_of() { local row names=; for row in "$@"; do names+="${names:+, }${row#*|}"; done; echo "$names"; }
+# check_editions ROW...: each edition of the rows installed in its default folder.
+check_editions() {
+  local row part name
+  for row in "$@"; do
+    part=${row%%|*} name=${row#*|}
+    check_installed "$part" "$name" "$local_unix/Programs/$name" "$local_windows\\Programs\\$name"
+  done
+}
+
+# install_upgraded LABEL: Quenlar Pro of this version installed silently into the folder "upgraded",
+# where the upgrade scenario leaves it: the installation the running copy's scenarios start from.
+install_upgraded() {
+  local code location="$local_windows\\Programs\\upgraded"
+  run_installer code "install-$1" "$(installer_of QuenlarPro)" /S "/D=$location"
+  [[ $code == 0 ]] || { fail "$1: the silent install into $location ended with exit code $code"; return; }
+  check_installed QuenlarPro "Quenlar Pro" "$local_unix/Programs/upgraded" "$location"
+}
+
+scenario_editions_a() { editions_scenario a; }
+scenario_editions_b() { editions_scenario b; }
+scenario_editions_c() { editions_scenario c; }
+scenario_upgrade() {
+  scenario "3. an upgrade in place keeps the run log" upgrade_keeps_the_log
+  scenario "4. the upgraded installation uninstalls" uninstall_upgraded
+}
+scenario_running() {
+  scenario "Quenlar Pro installed into a folder of its own" install_upgraded running
+  scenario "5. a silent upgrade over a running copy refuses and changes nothing" refused_while_running "the silent upgrade" silent_upgrade
+  scenario "5. a silent uninstall beside a running copy refuses and changes nothing" refused_while_running "the silent uninstall" silent_uninstall
+}
+scenario_interactive() {
+  scenario "Quenlar Pro installed into a folder of its own" install_upgraded interactive
+  scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
+  scenario "4. the installation the interactive install went on with uninstalls" uninstall_upgraded
+}
+scenario_folders() {
+  scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page
+  scenario "a silent install that cannot write a file ends with exit code 2" unwritable_file_stops_the_install
+}
+
+for name in "${selected[@]}"; do
+  echo "--- scenario $name"
+  clean_slate
+  "scenario_$name"
+done
 finish

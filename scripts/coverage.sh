@@ -51,12 +51,14 @@ run_win64() {
   # shellcheck source=scripts/wine-session.sh
   source scripts/wine-session.sh
   wine_session /usr/lib/wine/wine64 "$PWD/$win64/wineprefix" || return 1
-  # Every entry joins this session.
+  session_test_user || return 1
+  session_pool || return 1
+  # Every entry joins this session, those that show windows on a display of its pool.
   WINE_SESSION=$(session_handover) || return 1
   export WINE_SESSION
   # The PE checks read the executable, whose imports gcov's runtime changes; the packages' entries
   # need the packages of the release build.
-  ctest --test-dir "$win64" -LE 'host|packages' -j"$jobs" --output-on-failure
+  ctest --test-dir "$win64" -LE 'host|packages' -j"$jobs" --output-on-failure --resource-spec-file "$WINE_POOL/resources.json"
 }
 
 # measure NAME GCOV GCOVR-ARGUMENT...: gcovr over the counters of the objects in the folders the

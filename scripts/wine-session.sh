@@ -54,6 +54,7 @@ if [[ -z ${_session_folder+set} ]]; then
   _session_exit_names=()                   # the clean-ups' names, oldest first
   declare -gA _session_exit_commands=()    # each clean-up's command line, quoted for eval
   declare -gA _session_program_folders=()  # each program started and not yet reaped: its folder
+  declare -gA _session_desktop_folders=()  # each prefix whose desktop is held: the holder's folder
 fi
 
 say_session() { echo "wine-session: $*" >&2; }
@@ -129,12 +130,18 @@ session_until_gone() {
 
 # --- The session ---------------------------------------------------------------------------------
 
-# wine_session WINE PREFIX: the session of PREFIX, or the one handed over in WINE_SESSION.
+# wine_session WINE PREFIX: the session of PREFIX; the one handed over in WINE_SESSION; or, for a
+# CTest entry that CTest gave one of the pool's displays (CTEST_RESOURCE_GROUP_0_DISPLAY), that
+# display's Xvfb, prefix and server.
 wine_session() {
   session_start || return 1
   export WINE=$1 WINESERVER WINEPREFIX
   WINESERVER=$(dirname "$WINE")/wineserver
   WINEPREFIX=$(realpath -m "$2")
+  if [[ -n ${CTEST_RESOURCE_GROUP_0_DISPLAY:-} ]]; then
+    session_join_display "$CTEST_RESOURCE_GROUP_0_DISPLAY"
+    return
+  fi
   if [[ -n ${WINE_SESSION:-} ]]; then
     IFS=: read -r -a _session_prefixes <<<"$WINE_SESSION"
     [[ ${_session_prefixes[0]} == "$WINEPREFIX" ]] ||
@@ -143,9 +150,22 @@ wine_session() {
     session_display
     return
   fi
+  session_lock_prefix "$WINEPREFIX" || return 1
   session_display || return 1
   session_boot_prefix "$WINEPREFIX" || return 1
   _session_prefixes=("$WINEPREFIX")
+}
+
+# session_lock_prefix PREFIX: waits until no other script serves PREFIX, and holds it until this
+# one ends: two sessions of one prefix would end each other's server. (CTest entries that each
+# bring a session of their own, when ctest runs without the pool's resource file, take turns here.)
+session_lock_prefix() {
+  local lock
+  mkdir -p "$(dirname "$1")" && exec {lock}>"$1.lock" || return 1
+  if ! flock -w $((600 * SESSION_TIME_SCALE)) "$lock"; then
+    say_session "another session has served $1 for $((600 * SESSION_TIME_SCALE)) s (its lock: $1.lock)"
+    return 1
+  fi
 }
 
 # session_handover: prints the value of WINE_SESSION that hands this session to the scripts its
@@ -169,61 +189,96 @@ session_serves() {
 # A display for the session: the one set when it answers, else an Xvfb of our own.
 session_display() {
   if [[ -n ${DISPLAY:-} ]] && timeout 10 xdpyinfo >/dev/null 2>&1; then return 0; fi
+  session_xvfb DISPLAY || return 1
+  export DISPLAY
+}
+
+# session_xvfb DISPLAY_NAME: starts an Xvfb of the session's, which ends with it, and sets the
+# variable DISPLAY_NAME to its display (":N").
+session_xvfb() {
   session_start || return 1
-  local number_file=$_session_folder/display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-  local xvfb=$!
-  session_on_exit Xvfb session_end_process "$xvfb"
+  # No local variable but these: DISPLAY_NAME is the caller's, whatever its name.
+  local _number_file _xvfb
+  _number_file=$(mktemp "$_session_folder/display.XXXXXX") || return 1
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$_number_file" >/dev/null 2>&1 &
+  _xvfb=$!
+  session_on_exit "Xvfb $_xvfb" session_end_process "$_xvfb"
   for _ in $(seq 100); do
-    [[ -s $number_file ]] && break
-    kill -0 "$xvfb" 2>/dev/null || break
+    [[ -s $_number_file ]] && break
+    kill -0 "$_xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  [[ -s $number_file ]] || { say_session "Xvfb did not start"; return 1; }
-  DISPLAY=:$(head -n 1 "$number_file")
-  export DISPLAY
+  [[ -s $_number_file ]] || { say_session "Xvfb did not start"; return 1; }
+  printf -v "$1" ':%s' "$(head -n 1 "$_number_file")"
 }
 
 # session_boot_prefix PREFIX [USER]: starts PREFIX's persistent wine server anew (as USER when
 # given) and boots the prefix, from scratch when it has never been booted; the server is ended when
 # the script ends. A server that a session handed over runs is that session's to restart.
 session_boot_prefix() {
-  local prefix=$1 as=()
-  [[ -n ${2:-} ]] && as=(runuser -u "$2" --)
+  session_start_server "$1" "$DISPLAY" "${2:-}" || return 1
+  session_wineboot "$1" "$DISPLAY" "${2:-}" || return 1
+  session_hold_desktop "$1" "$DISPLAY" "${2:-}" || return 1
+  session_start_desktop "$1" "$DISPLAY" "${2:-}" || return 1
+  session_desktop_up "$1" "$DISPLAY"
+}
+
+# session_wine_command PREFIX DISPLAY [USER]: prints, NUL-separated, what runs a Wine program of
+# PREFIX on DISPLAY (as USER when given): runuser and env.
+session_wine_command() {
+  [[ -n ${3:-} ]] && printf '%s\0' runuser -u "$3" --
+  printf '%s\0' env WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" DISPLAY="$2"
+}
+
+# session_start_server PREFIX DISPLAY [USER]: starts PREFIX's persistent server anew; it is ended
+# when the script ends.
+session_start_server() {
+  local prefix=$1 run=() as=()
+  [[ -n ${3:-} ]] && as=(runuser -u "$3" --)
   if session_serves "$prefix" && [[ -z ${_session_exit_commands["wine server $prefix"]+set} ]]; then
     say_session "the server of $prefix is the session's that handed it over (WINE_SESSION): not restarted"
     return 1
   fi
-  local env=(env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES" DISPLAY="$DISPLAY")
-  "${as[@]}" mkdir -p "$prefix"
+  mapfile -d '' -t run < <(session_wine_command "$@")
+  "${run[@]}" mkdir -p "$prefix"
   # A server left by an interrupted run would keep the old session's state.
-  timeout 20 "${as[@]}" "${env[@]}" "$WINESERVER" -k 2>/dev/null || true
-  if ! "${as[@]}" "${env[@]}" "$WINESERVER" -p; then say_session "no wine server for $prefix"; return 1; fi
+  timeout 20 "${run[@]}" "$WINESERVER" -k 2>/dev/null || true
+  if ! "${run[@]}" "$WINESERVER" -p; then say_session "no wine server for $prefix"; return 1; fi
   session_on_exit "wine server $prefix" session_end_server "$prefix" "${as[@]}"
+}
+
+# session_wineboot PREFIX DISPLAY [USER]: boots PREFIX, whose server runs, from scratch when it has
+# never been booted, and gives its windows the X11 driver's Managed setting that suits DISPLAY.
+# It starts nothing that outlives it but Wine's own processes: the pool runs several at once, each
+# in a subshell.
+session_wineboot() {
+  local prefix=$1 run=() out
+  mapfile -d '' -t run < <(session_wine_command "$@")
+  out=$(mktemp "$_session_folder/wineboot.XXXXXX") || return 1
   # Wine's own processes (services, devices) start with the first program and live as long as the
   # server: started here, they hold this file open rather than the output pipe of a test.
   local boot=() start=$SECONDS
   [[ -f $prefix/system.reg ]] || boot=(-i)
-  if ! timeout 600 "${as[@]}" "${env[@]}" "$WINE" wineboot "${boot[@]}" </dev/null >"$_session_folder/wineboot.out" 2>&1; then
-    say_session "wineboot ${boot[*]} of $prefix failed or hung:"; tail -n 20 "$_session_folder/wineboot.out" >&2
+  if ! timeout $((600 * SESSION_TIME_SCALE)) "${run[@]}" "$WINE" wineboot "${boot[@]}" </dev/null >"$out" 2>&1; then
+    say_session "wineboot ${boot[*]} of $prefix failed or hung:"; tail -n 20 "$out" >&2
     return 1
   fi
   ((${#boot[@]})) && say_session "booted $prefix in $((SECONDS - start)) s"
   # Wine's windows are managed only where a window manager runs (see the top of this file).
   local managed=N
-  session_has_window_manager && managed=Y
+  DISPLAY=$2 session_has_window_manager && managed=Y
   if ! grep -q "^\"Managed\"=\"$managed\"" "$prefix/user.reg" 2>/dev/null &&
-    ! "${as[@]}" "${env[@]}" "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f \
-      >"$_session_folder/managed.out" 2>&1; then
-    say_session "could not set Managed=$managed in $prefix:"; cat "$_session_folder/managed.out" >&2
+    ! "${run[@]}" "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$managed" /f \
+      >"$out" 2>&1; then
+    say_session "could not set Managed=$managed in $prefix:"; cat "$out" >&2
     return 1
   fi
-  session_hold_desktop "$prefix" "${as[@]}" "${env[@]}"
 }
 
-# session_hold_desktop PREFIX [COMMAND...]: brings the prefix's desktop up and keeps it for the
-# session, as Windows keeps its desktop (COMMAND: what runs a Wine program of the prefix, runuser
-# and env as in session_boot_prefix).
+# session_hold_desktop PREFIX DISPLAY [USER]: starts what keeps the prefix's desktop up for the
+# session, as Windows keeps its desktop; session_start_desktop then starts the desktop, and
+# session_desktop_up waits until it is up. (Three steps, so that the pool's desktops come up side
+# by side.)
 # Wine's desktop process (explorer) ends a second after the last program of the desktop, and a
 # program's first window starts it anew and waits at most 10 s for it: where that runs out (a slow
 # or loaded processor), the program has no window for its whole life ("Cannot create the window.
@@ -231,8 +286,8 @@ session_boot_prefix() {
 # writes to) is the desktop's user for the session, and the desktop process is started once and
 # waited for: its windows, which it makes once it has made the desktop.
 session_hold_desktop() {
-  local prefix=$1 deadline folder holder desktop pipe_end
-  shift
+  local prefix=$1 deadline folder holder pipe_end run=()
+  mapfile -d '' -t run < <(session_wine_command "$@")
   # The boot's own desktop process ends a second after the boot, its last program.
   deadline=$(session_deadline 30)
   while [[ -n $(session_desktop_processes "$prefix") ]]; do
@@ -241,22 +296,38 @@ session_hold_desktop() {
   done
   folder=$(session_folder desktop) && mkfifo "$folder/pipe" || return 1
   exec {pipe_end}<>"$folder/pipe"  # read and write: opening it waits for no one, and cmd never reads an end
-  "$@" "$WINE" cmd.exe <&"$pipe_end" >"$folder/cmd.out" 2>&1 &
+  "${run[@]}" "$WINE" cmd.exe <&"$pipe_end" >"$folder/cmd.out" 2>&1 &
   holder=$!
   exec {pipe_end}>&-
   session_on_exit "desktop holder $prefix" session_end_process "$holder"
+  _session_desktop_folders[$prefix]=$folder
+}
+
+# session_start_desktop PREFIX DISPLAY [USER]: once the holder of session_hold_desktop runs, starts
+# the prefix's desktop process.
+session_start_desktop() {
+  local prefix=$1 folder=${_session_desktop_folders[$1]:-} deadline run=()
+  [[ -n $folder ]] || { say_session "session_start_desktop: no holder started for $prefix"; return 1; }
+  mapfile -d '' -t run < <(session_wine_command "$@")
   # Its banner: it runs, and it is the desktop's user before the desktop process can count its users.
   deadline=$(session_deadline 60)
   until [[ -s $folder/cmd.out ]]; do
     ((SECONDS < deadline)) || { say_session "cmd, which holds the desktop of $prefix, did not start"; return 1; }
     sleep 0.1
   done
-  "$@" "$WINE" explorer.exe /desktop </dev/null >"$folder/explorer.out" 2>&1 &
+  "${run[@]}" "$WINE" explorer.exe /desktop </dev/null >"$folder/explorer.out" 2>&1 &
   session_on_exit "desktop $prefix" session_end_process "$!"
+}
+
+# session_desktop_up PREFIX DISPLAY: waits until the desktop that session_hold_desktop started for
+# PREFIX shows its windows on DISPLAY.
+session_desktop_up() {
+  local prefix=$1 folder=${_session_desktop_folders[$1]:-} deadline desktop
+  [[ -n $folder ]] || { say_session "session_desktop_up: no desktop started for $prefix"; return 1; }
   deadline=$(session_deadline 60)
   while ((SECONDS < deadline)); do
     for desktop in $(session_desktop_processes "$prefix"); do
-      [[ -n $(timeout 10 xdotool search --pid "$desktop" --classname '^explorer\.exe$' 2>/dev/null) ]] && return 0
+      [[ -n $(DISPLAY=$2 timeout 10 xdotool search --pid "$desktop" --classname '^explorer\.exe$' 2>/dev/null) ]] && return 0
     done
     sleep 0.1
   done
@@ -308,6 +379,117 @@ session_test_user() {
   session_serves "$prefix" && return 0
   session_boot_prefix "$prefix" "$TEST_USER" || return 1
   _session_prefixes+=("$prefix")
+}
+
+# --- The display pool ---------------------------------------------------------------------------
+# CTest entries that show windows run side by side, each on a display of its own (shows_windows()
+# in CMakeLists.txt): an Xvfb, a copy of the session's booted prefix (and of the test user's), and
+# a persistent server and a held desktop for it. No entry sees another's windows, keyboard focus
+# or mouse, nor writes another's registry. The session's owner makes the pool once; CTest hands its
+# displays out from the resource file, $WINE_POOL/resources.json (ctest --resource-spec-file), and
+# an entry finds its own in CTEST_RESOURCE_GROUP_0_DISPLAY ("id:displayN,slots:1").
+
+# session_pool_size: prints how many displays this machine has room for: one per core, as far as
+# the free memory allows (an Xvfb, a wine server, a desktop and the entry's programs, 400 MB each,
+# beside 2 GB for the rest).
+session_pool_size() {
+  local cores free_mb size
+  cores=$(nproc)
+  free_mb=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+  size=$(((free_mb - 2048) / 400))
+  ((size > cores)) && size=$cores
+  ((size < 1)) && size=1
+  echo "$size"
+}
+
+# session_pool [SIZE]: makes SIZE displays (default: session_pool_size) for the session, which must
+# be this script's own (wine_session, then session_test_user when the entries need the test user),
+# and exports WINE_POOL, the folder of its resource file. The displays go when the script ends.
+session_pool() {
+  local size=${1:-$(session_pool_size)} base=$WINEPREFIX user_base="" pool k start=$SECONDS
+  [[ -n ${_session_exit_commands["wine server $base"]+set} ]] ||
+    { say_session "session_pool: the session of $base is not this script's own"; return 1; }
+  session_serves "$(session_user_prefix 2>/dev/null)" && user_base=$(session_user_prefix)
+  pool=$(session_folder pool) || return 1
+  # The copies are made from the prefixes as their servers saved them: ended here, and started
+  # again below with the displays'.
+  session_end_server "$base"
+  [[ -n $user_base ]] && session_end_server "$user_base" runuser -u "$TEST_USER" --
+  local displays=() prefixes=() copies=()
+  for ((k = 1; k <= size; k++)); do
+    session_xvfb "displays[k]" || return 1
+    prefixes[k]=$base.pool/display$k
+  done
+  rm -rf "$base.pool" && mkdir -p "$base.pool" || return 1
+  session_on_exit "pool prefixes $base" rm -rf "$base.pool"
+  for ((k = 1; k <= size; k++)); do
+    session_prefix_copy "$base" "${prefixes[k]}" &
+    copies+=($!)
+    if [[ -n $user_base ]]; then
+      session_on_exit "pool user prefix $k $base" rm -rf "$(WINEPREFIX=${prefixes[k]} session_user_prefix)"
+      WINEPREFIX=${prefixes[k]} session_user_prefix_copy "$user_base" &
+      copies+=($!)
+    fi
+  done
+  for k in "${copies[@]}"; do wait "$k" || { say_session "could not copy the prefixes for the pool"; return 1; }; done
+
+  # Every server first, then the boots side by side, then the desktops.
+  local servers=("$base" "$DISPLAY" "") boots=() i
+  [[ -n $user_base ]] && servers+=("$user_base" "$DISPLAY" "$TEST_USER")
+  for ((k = 1; k <= size; k++)); do servers+=("${prefixes[k]}" "${displays[k]}" ""); done
+  for ((i = 0; i < ${#servers[@]}; i += 3)); do session_start_server "${servers[@]:i:3}" || return 1; done
+  for ((i = 0; i < ${#servers[@]}; i += 3)); do
+    session_wineboot "${servers[@]:i:3}" &
+    boots+=($!)
+  done
+  for k in "${boots[@]}"; do wait "$k" || return 1; done
+  for ((i = 0; i < ${#servers[@]}; i += 3)); do session_hold_desktop "${servers[@]:i:3}" || return 1; done
+  for ((i = 0; i < ${#servers[@]}; i += 3)); do session_start_desktop "${servers[@]:i:3}" || return 1; done
+  for ((i = 0; i < ${#servers[@]}; i += 3)); do session_desktop_up "${servers[@]:i:2}" || return 1; done
+
+  local resources=()
+  for ((k = 1; k <= size; k++)); do
+    printf 'DISPLAY=%s\nWINEPREFIX=%s\n' "${displays[k]}" "${prefixes[k]}" >"$pool/display$k.env"
+    resources+=("{\"id\": \"display$k\", \"slots\": 1}")
+  done
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s]}]}\n' \
+    "$(IFS=,; echo "${resources[*]}")" >"$pool/resources.json"
+  export WINE_POOL=$pool
+  say_session "a pool of $size displays in $((SECONDS - start)) s"
+}
+
+# session_user_prefix_copy FROM: copies the test user's prefix FROM to the one that
+# session_user_prefix names for WINEPREFIX, as the user owns it.
+session_user_prefix_copy() {
+  local to
+  to=$(session_user_prefix) || return 1
+  rm -rf "$to" && session_prefix_copy "$1" "$to"
+}
+
+# session_prefix_copy FROM TO: a copy of the booted prefix FROM at TO, owned as FROM is. Wine's own
+# DLLs and programs, nearly all of its 700 MB, are shared as hard links, which only a new version of
+# Wine rewrites (and then in the prefix booted first); every other file is a copy of its own, which a
+# program may rewrite in place.
+session_prefix_copy() {
+  local from=$1 to=$2
+  cp -al "$from" "$to" || return 1
+  (cd "$from" && find . -type f ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/syswow64/*' -print0 |
+    xargs -0 -r cp -a --parents --remove-destination -t "$to")
+}
+
+# session_join_display GROUP: this entry's display of the pool, as CTest gave it
+# (CTEST_RESOURCE_GROUP_0_DISPLAY: "id:displayN,slots:1"): its Xvfb, prefix and server.
+session_join_display() {
+  local id
+  id=$(sed -n 's/^id:\([a-z0-9_]*\),.*/\1/p' <<<"$1")
+  if [[ -z ${WINE_POOL:-} || -z $id || ! -f $WINE_POOL/$id.env ]]; then
+    say_session "CTest gave this entry the display \"$1\", but no pool has it (WINE_POOL=${WINE_POOL:-}): run ctest in the session that made the pool, with its resource file"
+    return 1
+  fi
+  DISPLAY=$(sed -n 's/^DISPLAY=//p' "$WINE_POOL/$id.env")
+  WINEPREFIX=$(sed -n 's/^WINEPREFIX=//p' "$WINE_POOL/$id.env")
+  export DISPLAY WINEPREFIX
+  _session_prefixes=("$WINEPREFIX")
 }
 
 # --- Programs ------------------------------------------------------------------------------------

@@ -2,12 +2,12 @@
 # Hostile settings files and folders, each in a fresh application folder: every start must reach
 # the main window, show a clear message where one is due, and leave every file it did not have to
 # write byte for byte as it was.
-# Usage: hostile.sh WINE PrivacySwitch.exe HoldFile.exe
+# Usage: hostile.sh WINE PrivacySwitch.exe HoldFile.exe [GROUP...]
+#   GROUP: the groups of cases to run (hostile_groups below; every group when none is named), each
+#   on its own: the CTest list runs each group as an entry of its own (hostile_inputs_GROUP).
+#   hostile.sh --list prints the groups' names.
 set -uo pipefail
-WINE=$1 EXE=$(realpath "$2") HOLD=$(realpath "$3")
 source "$(dirname "$0")/lib.sh"
-export WINEDEBUG=-all,+msgbox  # the text of each message box reaches wine.out
-wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 
 checksums() { (cd "$1" && find . -type f ! -name record.log ! -name wine.out ! -name '*.held' -print0 | sort -z | xargs -0 -r sha256sum); }
 
@@ -38,10 +38,14 @@ shown_messages() {
   sed -n 's/.*trace:msgbox:MSGBOX_OnInit L"\(.*\)"\(\.\.\.\)\?\r\?$/\1/p' "$1" | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g'
 }
 
-# run_case NAME CAPTION MESSAGES [user]: MESSAGES is a regular expression each shown message must
-# match, one per line, in order; "" for none.
+# run_case NAME FOLDER FILES CAPTION MESSAGES [user]: starts the program in FOLDER (as the test
+# user with "user"), answers its boxes and closes it. MESSAGES is a regular expression each shown
+# message must match, one per line, in order; "" for none. FILES: "unchanged" where every file the
+# start did not have to write must stay byte for byte as it was, "written" where the case's start
+# writes its settings files on purpose (the case checks them itself).
 run_case() {
-  local name=$1 caption=$2 messages=$3 run_as=${4:-root} folder=$FOLDER before shown pid reached code
+  local name=$1 folder=$2 files=$3 caption=$4 messages=$5 run_as=${6:-root} before shown pid reached code
+  [[ $files == unchanged || $files == written ]] || { fail "$name: FILES is \"$files\", not unchanged or written"; return; }
   before=$(checksums "$folder")
   start_program pid "$folder" "$run_as"
   if ! reached=$(reach_main_window "$caption"); then
@@ -63,100 +67,143 @@ run_case() {
   fi
   ((boxes == ${#texts[@]})) || fail "$name: $boxes box(es) dismissed for ${#texts[@]} message(s)"
   [[ -n $shown ]] && echo "  $name: $shown"
-  [[ $(checksums "$folder") == "$before" ]] || [[ ${KEEP_CHANGES:-} == yes ]] || fail "$name: a file it did not have to write changed"
+  [[ $files == written || $(checksums "$folder") == "$before" ]] || fail "$name: a file it did not have to write changed"
   close_window "$window"
   wait_exit code "$pid"
   [[ $code == 0 ]] || fail "$name: exit code $code"
 }
 
-# fresh: prints a fresh application folder that the test user may enter. Each case below works in
-# one, FOLDER, which run_case reads.
+# fresh FOLDER_NAME: sets the variable FOLDER_NAME to a fresh application folder that the test user
+# may enter; each case works in one. Fails, and says so, when none could be made.
 fresh() {
-  local folder
-  folder=$(new_app_folder) && chmod 755 "$folder" && echo "$folder"
+  local made
+  if ! made=$(new_app_folder) || ! chmod 755 "$made"; then
+    fail "no fresh application folder"
+    return 1
+  fi
+  printf -v "$1" '%s' "$made"
 }
 
+# hostile NAME FOLDER FILES CAPTION MESSAGES [user]: one case, reported by its name.
 hostile() { scenario "$1" run_case "$@"; }
 
 garbage() { python3 "$(dirname "$0")/random_bytes.py" "$2" "$3" >"$1"; }
 
-hostile_cases() {
-  FOLDER=$(fresh); printf '\xEF\xBB\xBF[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
-  hostile "byte-order mark hides the first header" Vantrel ""
+# --- The groups of cases ---------------------------------------------------------------------------
 
-  FOLDER=$(fresh); printf '\xEF\xBB\xBF\r\n[Software]\r\nId=xaqqaqqa1\r\n' >"$FOLDER/Data.ini"
-  printf '\xEF\xBB\xBF[Software]\r\nVersion=9\r\n' >"$FOLDER/Version.ini"
-  hostile "byte-order mark before an empty first line" Quenlar ""
+# Text that ends or hides lines where a reader would not expect it.
+group_encodings() {
+  local folder
+  fresh folder || return; printf '\xEF\xBB\xBF[Software]\r\nId=xaqqaqqa1\r\n' >"$folder/Data.ini"
+  hostile "byte-order mark hides the first header" "$folder" unchanged Vantrel ""
 
-  FOLDER=$(fresh); printf '[Software]\r\nId=xaqqaqqz\0\r\nId=xaqqaqqa\r\n' >"$FOLDER/Data.ini"
-  printf '[Control]\r\nStartDebug=\0001\r\n' >"$FOLDER/Debug.ini"
-  hostile "NUL bytes end the text" Orlith ""
+  fresh folder || return; printf '\xEF\xBB\xBF\r\n[Software]\r\nId=xaqqaqqa1\r\n' >"$folder/Data.ini"
+  printf '\xEF\xBB\xBF[Software]\r\nVersion=9\r\n' >"$folder/Version.ini"
+  hostile "byte-order mark before an empty first line" "$folder" unchanged Quenlar ""
 
-  FOLDER=$(fresh); printf '[Software]\rId=xaqqaqqw42\r' >"$FOLDER/Data.ini"
-  hostile "lone CR line ends" Mivora ""
+  fresh folder || return; printf '[Software]\r\nId=xaqqaqqz\0\r\nId=xaqqaqqa\r\n' >"$folder/Data.ini"
+  printf '[Control]\r\nStartDebug=\0001\r\n' >"$folder/Debug.ini"
+  hostile "NUL bytes end the text" "$folder" unchanged Orlith ""
 
-  FOLDER=$(fresh); { printf '[Software]\r\nId=xaqqaqqs'; head -c 10000000 /dev/zero | tr '\0' '7'; } >"$FOLDER/Data.ini"
-  { printf '[Software]\r\nVersion='; head -c 10000000 /dev/zero | tr '\0' 'v'; } >"$FOLDER/Version.ini"
-  hostile "10 MB single lines" Tesselin ""
-
-  FOLDER=$(fresh); garbage "$FOLDER/Data.ini" 1 65536; garbage "$FOLDER/Version.ini" 2 4096; garbage "$FOLDER/Debug.ini" 3 4096
-  hostile "binary garbage" Vantrel ""
-
-  FOLDER=$(fresh); mkdir "$FOLDER/Data.ini" "$FOLDER/Version.ini" "$FOLDER/Debug.ini"
-  hostile "folders where the settings files should be" Vantrel ""
-
-  FOLDER=$(fresh); mkdir "$FOLDER/record.log"; write_data_ini "$FOLDER" 51001002
-  hostile "a folder where the log should be" Orlith "^Cannot (open|create) file \".*record\\.log\"\\. .+"
-
-  # A settings file and the log, each held open by another program that shares nothing: the start
-  # waits a moment for it, then goes on and says so once.
-  local held_case held caption holder
-  for held_case in Data.ini:Vantrel record.log:Quenlar; do
-    held=${held_case%%:*} caption=${held_case#*:}
-    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001001; printf 'earlier\r\n' >"$FOLDER/record.log"
-    "$WINE" "$HOLD" "$FOLDER/$held" 60 >/dev/null 2>&1 &
-    holder=$!
-    for _ in $(seq 300); do [[ -e $FOLDER/$held.held ]] && break; sleep 0.1; done
-    [[ -e $FOLDER/$held.held ]] || fail "HoldFile did not open $held within 30 s"
-    hostile "$held held open by another program" "$caption" "^Cannot open file \".*${held//./\\.}\"\\. .+"
-    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
-  done
-
-  # A folder whose Debug.ini has a path of exactly 259 characters, the system's limit, as Wine
-  # spells it (Z: and the Unix path): the cycle saves it and Data.ini, and runs as the edition it
-  # wrote; only the log, one character longer, is past the limit and says so once.
-  local long
-  long=$(session_folder long)
-  long+=/$(printf 'p%.0s' $(seq $((259 - 2 - 10 - ${#long} - 1))))
-  mkdir "$long"; cp "$EXE" "$long/PrivacySwitch.exe"; chmod 755 "$long"; FOLDER=$long
-  [[ ${#FOLDER} -eq 247 ]] || fail "the long folder has ${#FOLDER} characters, not 247"
-  write_data_ini "$FOLDER" 51001000
-  printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001004\r\n' >"$FOLDER/Debug.ini"
-  KEEP_CHANGES=yes hostile "settings paths of 259 characters" Orlith "^Cannot open file \".*record\\.log\"\\. .+"
-  grep -q $'^SoftIdFrom=51001003\r$' "$FOLDER/Debug.ini" || fail "259 characters: Debug.ini not advanced"
-  [[ ! -e "$FOLDER/Data.in~" && ! -e "$FOLDER/Debug.in~" ]] || fail "259 characters: a temporary file was left"
-
-  if session_test_user; then
-    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001003
-    printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$FOLDER/Debug.ini"
-    chmod 644 "$FOLDER"/*.ini; chmod 444 "$FOLDER/Data.ini"; chown "$TEST_USER" "$FOLDER" "$FOLDER/Debug.ini"
-    KEEP_CHANGES=yes hostile "read-only Data.ini during the edition cycle" Mivora \
-      "^Cannot create file \".*Data\\.ini\"\\. .+" user
-    grep -q $'SoftIdFrom=51001001\r' "$FOLDER/Debug.ini" || fail "the cycle did not advance Debug.ini before Data.ini"
-
-    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001004; printf '[Software]\r\nVersion=3.1\r\n' >"$FOLDER/Version.ini"
-    chmod 444 "$FOLDER"/*.ini; chmod 555 "$FOLDER"
-    hostile "read-only application folder" Tesselin "^Cannot create file \".*record\\.log\"\\. .+" user
-    [[ ! -e $FOLDER/record.log ]] || fail "a log appeared in the read-only folder"
-
-    FOLDER=$(fresh); write_data_ini "$FOLDER" 51001000; printf 'earlier\r\n' >"$FOLDER/record.log"
-    chmod 444 "$FOLDER/record.log" "$FOLDER/Data.ini"
-    hostile "read-only log" "Quenlar Pro" "^Cannot open file \".*record\\.log\"\\. .+" user
-    [[ $(cat "$FOLDER/record.log") == $'earlier\r' ]] || fail "the read-only log changed"
-  else
-    fail "cannot make the unprivileged test user $TEST_USER"
-  fi
+  fresh folder || return; printf '[Software]\rId=xaqqaqqw42\r' >"$folder/Data.ini"
+  hostile "lone CR line ends" "$folder" unchanged Mivora ""
 }
 
-hostile_cases
+group_long_lines() {
+  local folder
+  fresh folder || return; { printf '[Software]\r\nId=xaqqaqqs'; head -c 10000000 /dev/zero | tr '\0' '7'; } >"$folder/Data.ini"
+  { printf '[Software]\r\nVersion='; head -c 10000000 /dev/zero | tr '\0' 'v'; } >"$folder/Version.ini"
+  hostile "10 MB single lines" "$folder" unchanged Tesselin ""
+}
+
+group_garbage() {
+  local folder
+  fresh folder || return
+  garbage "$folder/Data.ini" 1 65536; garbage "$folder/Version.ini" 2 4096; garbage "$folder/Debug.ini" 3 4096
+  hostile "binary garbage" "$folder" unchanged Vantrel ""
+}
+
+# Folders where the program's files should be.
+group_folders() {
+  local folder
+  fresh folder || return; mkdir "$folder/Data.ini" "$folder/Version.ini" "$folder/Debug.ini"
+  hostile "folders where the settings files should be" "$folder" unchanged Vantrel ""
+
+  fresh folder || return; mkdir "$folder/record.log"; write_data_ini "$folder" 51001002
+  hostile "a folder where the log should be" "$folder" unchanged Orlith "^Cannot (open|create) file \".*record\\.log\"\\. .+"
+}
+
+# A settings file and the log, each held open by another program that shares nothing: the start
+# waits a moment for it, then goes on and says so once.
+group_held_open() {
+  local held_case held caption holder folder
+  for held_case in Data.ini:Vantrel record.log:Quenlar; do
+    held=${held_case%%:*} caption=${held_case#*:}
+    fresh folder || return; write_data_ini "$folder" 51001001; printf 'earlier\r\n' >"$folder/record.log"
+    "$WINE" "$HOLD" "$folder/$held" 60 >/dev/null 2>&1 &
+    holder=$!
+    for _ in $(seq 300); do [[ -e $folder/$held.held ]] && break; sleep 0.1; done
+    [[ -e $folder/$held.held ]] || fail "HoldFile did not open $held within 30 s"
+    hostile "$held held open by another program" "$folder" unchanged "$caption" "^Cannot open file \".*${held//./\\.}\"\\. .+"
+    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+  done
+}
+
+# A folder whose Debug.ini has a path of exactly 259 characters, the system's limit, as Wine
+# spells it (Z: and the Unix path): the cycle saves it and Data.ini, and runs as the edition it
+# wrote; only the log, one character longer, is past the limit and says so once.
+group_long_path() {
+  local long
+  long=$(session_folder long) || { fail "no folder for the long path"; return; }
+  long+=/$(printf 'p%.0s' $(seq $((259 - 2 - 10 - ${#long} - 1))))
+  mkdir "$long"; cp "$EXE" "$long/PrivacySwitch.exe"; chmod 755 "$long"
+  [[ ${#long} -eq 247 ]] || fail "the long folder has ${#long} characters, not 247"
+  write_data_ini "$long" 51001000
+  printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001004\r\n' >"$long/Debug.ini"
+  hostile "settings paths of 259 characters" "$long" written Orlith "^Cannot open file \".*record\\.log\"\\. .+"
+  grep -q $'^SoftIdFrom=51001003\r$' "$long/Debug.ini" || fail "259 characters: Debug.ini not advanced"
+  [[ ! -e "$long/Data.in~" && ! -e "$long/Debug.in~" ]] || fail "259 characters: a temporary file was left"
+}
+
+# Files and folders the program may not write, as the unprivileged test user (Wine as root
+# ignores Unix permissions).
+group_read_only() {
+  session_test_user || { fail "cannot make the unprivileged test user $TEST_USER"; return; }
+  local folder
+  fresh folder || return; write_data_ini "$folder" 51001003
+  printf '[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001000\r\nSoftIdTo=51001004\r\n' >"$folder/Debug.ini"
+  chmod 644 "$folder"/*.ini; chmod 444 "$folder/Data.ini"; chown "$TEST_USER" "$folder" "$folder/Debug.ini"
+  hostile "read-only Data.ini during the edition cycle" "$folder" written Mivora \
+    "^Cannot create file \".*Data\\.ini\"\\. .+" user
+  grep -q $'SoftIdFrom=51001001\r' "$folder/Debug.ini" || fail "the cycle did not advance Debug.ini before Data.ini"
+
+  fresh folder || return; write_data_ini "$folder" 51001004; printf '[Software]\r\nVersion=3.1\r\n' >"$folder/Version.ini"
+  chmod 444 "$folder"/*.ini; chmod 555 "$folder"
+  hostile "read-only application folder" "$folder" unchanged Tesselin "^Cannot create file \".*record\\.log\"\\. .+" user
+  [[ ! -e $folder/record.log ]] || fail "a log appeared in the read-only folder"
+
+  fresh folder || return; write_data_ini "$folder" 51001000; printf 'earlier\r\n' >"$folder/record.log"
+  chmod 444 "$folder/record.log" "$folder/Data.ini"
+  hostile "read-only log" "$folder" unchanged "Quenlar Pro" "^Cannot open file \".*record\\.log\"\\. .+" user
+  [[ $(cat "$folder/record.log") == $'earlier\r' ]] || fail "the read-only log changed"
+}
+
+# Every group, in the order the whole script runs them.
+hostile_groups=(encodings long_lines garbage folders held_open long_path read_only)
+
+if [[ ${1:-} == --list ]]; then
+  printf '%s\n' "${hostile_groups[@]}"
+  exit 0
+fi
+usage="usage: hostile.sh WINE PrivacySwitch.exe HoldFile.exe [GROUP...] | hostile.sh --list"
+WINE=${1:?$usage} EXE=$(realpath "${2:?$usage}") HOLD=$(realpath "${3:?$usage}")
+selected=("${@:4}")
+((${#selected[@]})) || selected=("${hostile_groups[@]}")
+for group in "${selected[@]}"; do
+  [[ $(type -t "group_$group") == function && " ${hostile_groups[*]} " == *" $group "* ]] ||
+    { echo "hostile.sh: no group \"$group\" (hostile.sh --list)" >&2; exit 64; }
+done
+export WINEDEBUG=-all,+msgbox  # the text of each message box reaches wine.out
+wine_session "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
+for group in "${selected[@]}"; do "group_$group"; done
 finish

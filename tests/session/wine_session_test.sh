@@ -6,6 +6,8 @@
 #   - wait_exit fills the caller's variable with the exit code, or "timeout" and ends the program.
 #   - A session handed over (WINE_SESSION) serves in place of the prefix a script asks for, says so,
 #     starts no server and lets no script restart the one it shares.
+#   - An entry given a display of the pool (CTEST_RESOURCE_GROUP_0_DISPLAY) takes that display's
+#     Xvfb and prefix, and one given a display that no pool has fails, saying why.
 # Usage: wine_session_test.sh
 set -uo pipefail
 # wait_for FILE: up to 20 s for FILE to exist (a process's sign that it got ready).
@@ -127,8 +129,30 @@ grep -q "its prefix /outer/wineprefix serves for $work/inner/wineprefix" "$work/
 [[ ! -e $work/server.calls ]] || fail "a script that joined a session called the wine server: $(cat "$work/server.calls")"
 [[ ! -e $work/inner ]] || fail "a script that joined a session made its own prefix"
 
+# --- A display of the pool, as CTest hands it to an entry ------------------------------------------
+# The entry takes that display's Xvfb and prefix, whatever prefix it asks for, and starts no server;
+# a display that no pool has fails at once, saying why.
+mkdir "$work/pool"
+for k in 1 2; do printf 'DISPLAY=:%d\nWINEPREFIX=/pool/display%d\n' $((40 + k)) "$k" >"$work/pool/display$k.env"; done
+# NAME|WINE_POOL|CTEST_RESOURCE_GROUP_0_DISPLAY|what the script prints|what its errors say
+displays=(
+  "display 2|$work/pool|id:display2,slots:1|display :42, prefix /pool/display2, hands over /pool/display2|"
+  "no pool||id:display1,slots:1|no session|but no pool has it"
+  "a display the pool lacks|$work/pool|id:display7,slots:1|no session|but no pool has it"
+)
+for row in "${displays[@]}"; do
+  IFS='|' read -r name pool group expected error <<<"$row"
+  script "${name// /-}" "WINE_POOL=$pool CTEST_RESOURCE_GROUP_0_DISPLAY=$group
+wine_session \"$work/wine/wine\" \"$work/inner/wineprefix\" || { echo 'no session'; exit 1; }
+echo \"display \$DISPLAY, prefix \$WINEPREFIX, hands over \$(session_handover)\""
+  outcome=$(bash "$work/${name// /-}.sh" 2>"$work/pool.err")
+  [[ $outcome == "$expected" ]] || fail "$name: gave [$outcome], not [$expected]"
+  [[ -z $error ]] || grep -q "$error" "$work/pool.err" || fail "$name: its errors [$(cat "$work/pool.err")] lack [$error]"
+done
+[[ ! -e $work/server.calls ]] || fail "an entry on a display of the pool called the wine server: $(cat "$work/server.calls")"
+
 if ((failures)); then
   echo "$failures check(s) failed"
   exit 1
 fi
-echo "every clean-up at every end, the waits' results, the hand-over"
+echo "every clean-up at every end, the waits' results, the hand-over, the pool's displays"
