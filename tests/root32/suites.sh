@@ -54,46 +54,33 @@ receive_packages() {
   echo "packages: $(du -sh build/packages-signed | cut -f1) came in $((SECONDS - start)) s after the job's start ($size bytes of base64)"
 }
 
-# Listening before the session boots: the host sends the packages as soon as they are ready.
+# Listening before the session boots: the host sends the packages as soon as they are ready. The
+# package entries' fixture (signed_packages) waits for them meanwhile: 400 s times the time scale
+# (5 in the VM, so 2,000 s), past the host's own bound on the packages' stage.
 receiver=
 if [[ -n $port ]]; then
   receive_packages "$port" &
   receiver=$!
+  export SIGNED_PACKAGES_WAIT=400
 fi
 
 start=$SECONDS
 wine_session /usr/lib/wine/wine "$PWD/build/win32/wineprefix" || exit 1
 session_test_user || exit 1
-# A display per window entry, where the session has a pool of them.
-pool=()
-if declare -F session_pool >/dev/null; then
-  session_pool || exit 1
-  pool=(--resource-spec-file "$WINE_POOL/resources.json")
-fi
+# A display of its own for each entry that shows windows, one per core as the memory allows.
+session_pool "$(session_pool_size)" || exit 1
 # Every entry joins this session, the test user's server with it.
 WINE_SESSION=$(session_handover) || exit 1
 export WINE_SESSION
 echo "root32: Wine session in $((SECONDS - start)) s ($(nproc) cores)"
 selection=("${@:3}")
 ((${#selection[@]})) || selection=(-LE host)
-run_ctest() { ctest --test-dir build/win32 -j "$(nproc)" --output-on-failure "${pool[@]}" "$@" 2>&1 | tee -a "$out/ctest.log"; }
-: >"$out/ctest.log"
+# One run: the entries that need no package start at once, those that need them once their
+# fixture has seen the packages come.
 start=$SECONDS
-code=0
-if [[ -z $receiver ]] || ctest --test-dir build/win32 -N -R '^signed_packages$' | grep -q '^Total Tests: 1$'; then
-  # One run: the package entries wait for the packages through their fixture.
-  run_ctest "${selection[@]}" || code=$?
-else
-  # Without that fixture: the entries that need no package, then, once the packages came, those
-  # that need them (a selection of the caller's, once the packages came).
-  if (($# < 3)); then
-    run_ctest -LE "host|packages" || code=$?
-    selection=(-L packages)
-  fi
-  wait "$receiver" || echo "packages: none came; the entries that need them fail for want of them"
-  receiver=
-  run_ctest "${selection[@]}" || code=$?
-fi
+ctest --test-dir build/win32 -j "$(nproc)" --output-on-failure --resource-spec-file "$WINE_POOL/resources.json" \
+  "${selection[@]}" 2>&1 | tee "$out/ctest.log"
+code=${PIPESTATUS[0]}
 echo "root32: ctest in $((SECONDS - start)) s"
 if [[ -n $receiver ]]; then wait "$receiver" || code=1; fi
 exit "$code"
