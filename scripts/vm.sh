@@ -17,7 +17,8 @@
 #                      job needs that come only while it runs (scripts/vm-tests.sh sends the
 #                      packages over it)
 #
-# The guest has one processor per core this run may use (nproc) and memory to match (guest_memory).
+# The guest has one processor per core this run may use (nproc; VM_CPUS sets another number) and
+# memory to match (guest_memory).
 #
 # The initramfs is the root file system as an uncompressed newc cpio (which the emulated kernel
 # unpacks in seconds; a compressed one takes minutes), made from the root as scripts/root32.sh made
@@ -32,19 +33,22 @@ vm=$root/build/vm
 say() { echo "vm: $*" >&2; }
 
 # The guest's processors: one per core this run may use (nproc), each a host thread of its own
-# under MTTCG.
-guest_cpus() { nproc; }
+# under MTTCG; VM_CPUS sets another number.
+cpus=${VM_CPUS:-$(nproc)}
 
 # The guest's memory in MiB, for CPUS processors. Its root file system lives in memory (the
-# initramfs, 1.3 GB unpacked, and the cpio it came from until the kernel frees it), and the job
-# runs one display of its Wine session's pool per processor: an Xvfb, a wine server, a Wine
-# desktop and the programs of one entry, with a prefix of its own (in memory too), some 400 MB
-# each. So: 4 GB for the root and the session, and 512 MB per processor; no less than 4 GB, no more
-# than 16 GB, and no more than what the host has available (MemAvailable) less 4 GB for the builds
-# that run beside the guest. qemu takes the memory as the guest touches it, not at once.
+# initramfs, 1.2 GB unpacked, and the 1.1 GB cpio it came from until the kernel frees it), and
+# the job runs one display of its Wine session's pool per processor: an Xvfb, a wine server, a
+# Wine desktop and the programs of one entry, with a prefix of its own (in memory too). The pool
+# takes a display per 400 MB the guest has available beyond 2 GB when it starts
+# (session_pool_size), and uses less: 8 GB for 8 processors left the pool 7 displays and never
+# less than 3.3 GB available. So: 4 GB for the root and the session and 640 MB per processor; no
+# less than 4 GB, no more than 16 GB, and no more than what the host has available (MemAvailable)
+# less 4 GB for the builds that run beside the guest. qemu takes the memory as the guest touches
+# it, not at once.
 guest_memory() {
   local cpus=$1 want available cap
-  want=$((4096 + 512 * cpus))
+  want=$((4096 + 640 * cpus))
   available=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
   cap=$((available - 4096))
   ((cap < 16384)) || cap=16384
@@ -190,8 +194,7 @@ run_job() {
 
   rm -rf "$out"
   mkdir -p "$out"
-  local cpus memory serials=(-serial "file:$out/console.log" -serial "file:$work/results.txt")
-  cpus=$(guest_cpus)
+  local memory serials=(-serial "file:$out/console.log" -serial "file:$work/results.txt")
   memory=$(guest_memory "$cpus")
   [[ -z $pipe ]] || serials+=(-serial "pipe:$pipe")
   local start=$SECONDS code=0
