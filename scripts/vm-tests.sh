@@ -56,7 +56,8 @@ send_packages() {
   deadline=$((SECONDS + bound))
   until packages_ready; do
     if ((SECONDS >= deadline)); then
-      say "the packages were not ready after $bound s (${TEST_LOGS:+no $TEST_LOGS/packages.passed; }build/packages-signed)"
+      if [[ -n ${TEST_LOGS:-} ]]; then line="no $TEST_LOGS/packages.passed"; else line="no build/packages-signed/SHA256SUMS"; fi
+      say "the packages were not ready after $bound s ($line): the guest's package entries fail"
       printf 'PACKAGES-NONE not ready on the host after %d s\n' "$bound" >"$pipe.in"
       return 1
     fi
