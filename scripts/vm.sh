@@ -12,6 +12,13 @@
 #       results folder. The job finds that folder as /job/out.
 #       --out DIR      results folder (default build/vm/results; emptied first)
 #       --timeout S    seconds before the VM is ended (default 1800); a time-out fails with exit 124
+#       --pipe PATH    a third serial port (the guest's ttyS2) on the named pipes PATH.in (to the
+#                      guest) and PATH.out (from it), which the caller makes and serves: files the
+#                      job needs that come only while it runs (scripts/vm-tests.sh sends the
+#                      packages over it)
+#
+# The guest has one processor per core this run may use (nproc; VM_CPUS sets another number) and
+# memory to match (guest_memory).
 #
 # The initramfs is the root file system as an uncompressed newc cpio (which the emulated kernel
 # unpacks in seconds; a compressed one takes minutes), made from the root as scripts/root32.sh made
@@ -22,12 +29,33 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 vm=$root/build/vm
-guest_memory=6144
-# TCG with one host thread per virtual CPU; qemu64, since Wine's 32-bit code met a kernel oops at
-# an iret under TCG with -cpu max.
-qemu_machine=(-accel "tcg,thread=multi" -cpu qemu64 -smp 2 -m "$guest_memory" -no-reboot -nodefaults -display none)
 
 say() { echo "vm: $*" >&2; }
+
+# The guest's processors: one per core this run may use (nproc), each a host thread of its own
+# under MTTCG; VM_CPUS sets another number.
+cpus=${VM_CPUS:-$(nproc)}
+
+# The guest's memory in MiB, for CPUS processors. Its root file system lives in memory (the
+# initramfs, 1.2 GB unpacked, and the 1.1 GB cpio it came from until the kernel frees it), and
+# the job runs one display of its Wine session's pool per processor: an Xvfb, a wine server, a
+# Wine desktop and the programs of one entry, with a prefix of its own (in memory too). The pool
+# takes a display per 400 MB the guest has available beyond 2 GB when it starts
+# (session_pool_size), and uses less: 8 GB for 8 processors left the pool 7 displays and never
+# less than 3.3 GB available. So: 4 GB for the root and the session and 640 MB per processor; no
+# less than 4 GB, no more than 16 GB, and no more than what the host has available (MemAvailable)
+# less 4 GB for the builds that run beside the guest. qemu takes the memory as the guest touches
+# it, not at once.
+guest_memory() {
+  local cpus=$1 want available cap
+  want=$((4096 + 640 * cpus))
+  available=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+  cap=$((available - 4096))
+  ((cap < 16384)) || cap=16384
+  ((want < cap)) || want=$cap
+  ((want > 4096)) || want=4096
+  echo "$want"
+}
 
 # The kernel package that linux-image-amd64 stands for (IA32_EMULATION=y in Debian's builds).
 kernel_package() {
@@ -107,13 +135,20 @@ $b ip link set lo up
 $b hostname guest
 exec </dev/null >/dev/ttyS0 2>&1
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb
-echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs"
+echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs, $(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo) MiB," \
+  "clock $(cat /sys/devices/system/clocksource/clocksource0/current_clocksource)"
+# The least memory the guest had available while the job ran, for sizing it.
+(least=999999999; while :; do
+  now=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+  ((now >= least)) || { least=$now; echo "$least" >/job/least-available; }
+  $b sleep 5
+done) &
 mkdir -p /job/out
 cd "$(cat /job/repository)"
 mapfile -t arguments </job/arguments
 bash /job/job.sh "${arguments[@]}" 2>&1 | tee /job/out/job.log
 code=${PIPESTATUS[0]}
-echo "guest: job ended with exit code $code after $(cut -d' ' -f1 /proc/uptime) s"
+echo "guest: job ended with exit code $code after $(cut -d' ' -f1 /proc/uptime) s; least memory available $(cat /job/least-available) MiB"
 $b stty -F /dev/ttyS1 raw -echo
 { echo "RESULTS-BEGIN $code"; tar -C /job/out -czf - . | base64 -w 76; echo "RESULTS-END"; } >/dev/ttyS1
 $b sync
@@ -123,15 +158,16 @@ INIT
 }
 
 run_job() {
-  local out=$vm/results timeout=1800
+  local out=$vm/results timeout=1800 pipe=
   while [[ $# -gt 0 ]]; do
     case $1 in
       --out) out=$2; shift 2 ;;
       --timeout) timeout=$2; shift 2 ;;
+      --pipe) pipe=$2; shift 2 ;;
       *) break ;;
     esac
   done
-  [[ $# -ge 1 ]] || { echo "usage: $0 run [--out DIR] [--timeout S] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; return 64; }
+  [[ $# -ge 1 ]] || { echo "usage: $0 run [--out DIR] [--timeout S] [--pipe PATH] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; return 64; }
   local script=$1
   shift
   ensure_image
@@ -158,12 +194,22 @@ run_job() {
 
   rm -rf "$out"
   mkdir -p "$out"
+  local memory serials=(-serial "file:$out/console.log" -serial "file:$work/results.txt")
+  memory=$(guest_memory "$cpus")
+  [[ -z $pipe ]] || serials+=(-serial "pipe:$pipe")
   local start=$SECONDS code=0
-  say "booting (console: $out/console.log, time-out ${timeout} s)"
-  timeout --kill-after=10 "$timeout" qemu-system-x86_64 "${qemu_machine[@]}" \
+  say "booting $cpus processors, $memory MiB (console: $out/console.log, time-out ${timeout} s)"
+  # TCG with one host thread per virtual processor; qemu64, since Wine's 32-bit code met a kernel
+  # oops at an iret under TCG with -cpu max. With more than one, the guest's kernel finds the
+  # emulated processors' time-stamp counters out of step by a little and falls back to the HPET,
+  # whose every read (each clock_gettime: Wine reads the clock all the time) is an emulated device
+  # access under qemu's global lock, one at a time for all the processors; the counters come from
+  # the host's own clock, so tsc=reliable keeps them.
+  timeout --kill-after=10 "$timeout" qemu-system-x86_64 -accel "tcg,thread=multi" -cpu qemu64 -smp "$cpus" -m "$memory" \
+    -no-reboot -nodefaults -display none \
     -kernel "$vm/image/vmlinuz" -initrd "$work/initrd" \
-    -append "console=ttyS0 quiet panic=-1 rdinit=/init" \
-    -serial "file:$out/console.log" -serial "file:$work/results.txt" </dev/null || code=$?
+    -append "console=ttyS0 quiet panic=-1 rdinit=/init tsc=reliable" \
+    "${serials[@]}" </dev/null || code=$?
   local elapsed=$((SECONDS - start))
   if ((code == 124 || code == 137)); then
     say "TIME-OUT: the VM was ended after $timeout s; the job had not finished. Last console lines:"
@@ -199,5 +245,5 @@ run_job() {
 case ${1:-} in
   image) ensure_image ;;
   run) shift; run_job "$@" ;;
-  *) echo "usage: $0 image | run [--out DIR] [--timeout S] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; exit 64 ;;
+  *) echo "usage: $0 image | run [--out DIR] [--timeout S] [--pipe PATH] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; exit 64 ;;
 esac

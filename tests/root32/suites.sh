@@ -4,25 +4,83 @@
 # test programs. Runs in the repository's folder, at the same path as on the build machine, so that
 # the build tree's CTest files hold. Each entry's output lands in OUT/ctest.log, a failed wait's
 # evidence (window captures) in OUT.
-# Usage: tests/root32/suites.sh OUT [TIME_SCALE [CTEST_ARGUMENT...]]
+# Usage: tests/root32/suites.sh [--packages-over PORT] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
+#   --packages-over PORT: the signed packages (build/packages-signed, with
+#   build/package-win32/CMakeCache.txt) come over this serial port while the job runs (the VM's
+#   ttyS2, which scripts/vm-tests.sh serves), and the entries that need none run meanwhile.
 #   TIME_SCALE: what every wait's time-out is multiplied by (5 in the emulated VM; default 1).
 #   CTEST_ARGUMENTs: the entries to run (default -LE host: every entry but the two labelled host,
 #   which read the files on the build machine, where scripts/test.sh runs them).
 set -uo pipefail
+port=
+if [[ ${1:-} == --packages-over ]]; then port=$2; shift 2; fi
 out=$1
 export SESSION_TIME_SCALE=${2:-1}
 mkdir -p "$out"
 export EVIDENCE_DIR=$out
 source scripts/wine-session.sh
 
+# The packages may come well after the guest is up: the host sends them when its packages' stage
+# has passed, or says that they will not come, within its own bound (scripts/vm-tests.sh); this
+# one only ends a wait on a host that said nothing.
+packages_bound=2400
+
+# receive_packages PORT: the guest's side of the packages' port. Says it listens, reads the header
+# (the base64's length and the SHA-256 of the tar, compressed by xz), the base64 and the end line, checks the tar and
+# unpacks it beside the tree; build/packages-signed appears in one rename, so that its SHA256SUMS is
+# there only once every package is.
+receive_packages() {
+  local port=$1 channel marker size sum incoming start=$SECONDS
+  stty -F "$port" raw -echo || return 1
+  # An interrupt per 14 bytes received rather than per 8: the emulated port's rate follows it.
+  echo 14 >"/sys/class/tty/${port#/dev/}/rx_trig_bytes" 2>/dev/null || true
+  exec {channel}<>"$port"
+  echo PACKAGES-LISTENING >&"$channel"
+  IFS=' ' read -r -t "$packages_bound" marker size sum <&"$channel" ||
+    { echo "packages: no word from the host in $packages_bound s"; return 1; }
+  [[ $marker == PACKAGES-BEGIN ]] || { echo "packages: the host sent none: ${marker#PACKAGES-NONE} $size $sum"; return 1; }
+  mkdir -p build && incoming=$(mktemp -d build/packages-incoming.XXXXXX) || return 1
+  timeout "$packages_bound" head -c "$size" <&"$channel" | base64 -d >"$incoming/packages.tar.xz"
+  [[ "$(sha256sum <"$incoming/packages.tar.xz" | cut -d' ' -f1)" == "$sum" ]] ||
+    { echo "packages: the tar that came ($(stat -c %s "$incoming/packages.tar.xz") bytes) is not the one sent"; return 1; }
+  IFS= read -r -t 60 marker <&"$channel"
+  [[ $marker == PACKAGES-END ]] || { echo "packages: no end line after the tar, but \"$marker\""; return 1; }
+  # The root has no xz of its own; busybox's serves.
+  busybox unxz -c "$incoming/packages.tar.xz" | tar -C "$incoming" -xf - || return 1
+  mkdir -p build/package-win32
+  mv "$incoming/package-win32/CMakeCache.txt" build/package-win32/CMakeCache.txt &&
+    mv "$incoming/packages-signed" build/packages-signed || return 1
+  rm -rf "$incoming"
+  echo "packages: $(du -sh build/packages-signed | cut -f1) came in $((SECONDS - start)) s after the job's start ($size bytes of base64)"
+}
+
+# Listening before the session boots: the host sends the packages as soon as they are ready. The
+# package entries' fixture (signed_packages) waits for them meanwhile: 400 s times the time scale
+# (5 in the VM, so 2,000 s), past the host's own bound on the packages' stage.
+receiver=
+if [[ -n $port ]]; then
+  receive_packages "$port" &
+  receiver=$!
+  export SIGNED_PACKAGES_WAIT=400
+fi
+
 start=$SECONDS
 session_open /usr/lib/wine/wine "$PWD/build/win32/wineprefix" || exit 1
 session_test_user || exit 1
+# A display of its own for each entry that shows windows, one per core as the memory allows.
+session_pool "$(session_pool_size)" || exit 1
 # Every entry joins this session, the test user's server with it.
 WINE_SESSION=$(session_handover) || exit 1
 export WINE_SESSION
 echo "root32: Wine session in $((SECONDS - start)) s ($(nproc) cores)"
 selection=("${@:3}")
 ((${#selection[@]})) || selection=(-LE host)
-ctest --test-dir build/win32 -j "$(nproc)" --output-on-failure "${selection[@]}" 2>&1 | tee "$out/ctest.log"
-exit "${PIPESTATUS[0]}"
+# One run: the entries that need no package start at once, those that need them once their
+# fixture has seen the packages come.
+start=$SECONDS
+ctest --test-dir build/win32 -j "$(nproc)" --output-on-failure --resource-spec-file "$WINE_POOL/resources.json" \
+  "${selection[@]}" 2>&1 | tee "$out/ctest.log"
+code=${PIPESTATUS[0]}
+echo "root32: ctest in $((SECONDS - start)) s"
+if [[ -n $receiver ]]; then wait "$receiver" || code=1; fi
+exit "$code"
