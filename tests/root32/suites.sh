@@ -65,10 +65,8 @@ if [[ -n $port ]]; then
 fi
 
 start=$SECONDS
-session_open /usr/lib/wine/wine "$PWD/build/win32/wineprefix" || exit 1
-session_test_user || exit 1
 # A display of its own for each entry that shows windows, one per core as the memory allows.
-session_pool "$(session_pool_size)" || exit 1
+session_open_pool /usr/lib/wine/wine "$PWD/build/win32/wineprefix" "$(session_pool_size)" || exit 1
 # Every entry joins this session, the test user's server with it.
 WINE_SESSION=$(session_handover) || exit 1
 export WINE_SESSION
