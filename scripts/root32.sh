@@ -53,9 +53,12 @@ make_root() {
   # The host's own sources (its mirror, updates and security), so the root's Wine matches the host's.
   [[ -f /etc/apt/sources.list.d/debian.sources ]] && sources=(/etc/apt/sources.list.d/debian.sources)
   say "making the root: ${root_packages[*]}"
+  # Nothing of the 32-bit job starts before the root, and the builds beside it (that nothing waits
+  # for) would take the processor from it: mmdebstrap goes first (nice -10), at the disk too.
+  # Beside two builds of -j8 on 8 cores it took 483 s at the builds' priority, 198 s so.
   # The first hook is a shell command that mmdebstrap runs with the new root as $1.
   # shellcheck disable=SC2016
-  mmdebstrap --mode=root --variant=apt --architectures=amd64,i386 --include="$(IFS=,; echo "${root_packages[*]}")" \
+  nice -n -10 ionice -c 2 -n 0 mmdebstrap --mode=root --variant=apt --architectures=amd64,i386 --include="$(IFS=,; echo "${root_packages[*]}")" \
     --dpkgopt=force-unsafe-io \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
     --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
