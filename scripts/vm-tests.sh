@@ -25,14 +25,12 @@ say() { echo "vm-tests: $*" >&2; }
 
 # What the guest's package entries read: the signed packages, and the package tree's cache, which
 # holds the settings the installers' test expects in their entries. Not the 64-bit build's
-# installers and program, which only wine64's entries start: the port carries some 26 KB/s under
-# TCG (40 with the guest's receive trigger raised), so the 32-bit ones go alone (10 MB, 3 MB as
-# xz, which finds the installers' shared content, where gzip leaves 5 MB).
+# installers and program, which only wine64's entries start.
 package_files=(packages-signed package-win32/CMakeCache.txt)
 package_files_not=(packages-signed/win64 packages-signed/PrivacySwitch-win64.exe)
 
-# packages_ready: true once the packages are there to send: the packages' stage of scripts/test.sh
-# has passed, or, run alone, they exist.
+# packages_ready: true once the packages are there to hand over: the packages' stage of
+# scripts/test.sh has passed, or, run alone, they exist.
 packages_ready() {
   if [[ -n ${TEST_LOGS:-} ]]; then
     [[ -f $TEST_LOGS/packages.passed ]]
@@ -41,61 +39,50 @@ packages_ready() {
   fi
 }
 
-# send_packages PIPE BOUND: the host's side of the guest's ttyS2 (PIPE.in to the guest, PIPE.out
-# from it). Waits for the guest's receiver to say it listens, then, once the packages are ready
-# (within BOUND seconds), sends them as one tar (xz), in base64 between a header (the base64's length and
-# the tar's SHA-256) and an end line. Where they do not come in time, it says so to the guest,
-# whose package entries then fail with that reason.
-send_packages() {
-  local pipe=$1 bound=$2 line deadline
-  # The guest opens its port only when its job starts: wait for its word, or for the VM's end.
-  while IFS= read -r line; do
-    [[ ${line%$'\r'} == PACKAGES-LISTENING ]] && break
-  done <"$pipe.out"
-  [[ ${line%$'\r'} == PACKAGES-LISTENING ]] || return 0
+# share_packages SHARE BOUND: once the packages are ready (within BOUND seconds), copies them into
+# the folder the guest shares (SHARE/packages, in one rename, so that the guest finds them whole).
+# Where they do not come in time, SHARE/none says why, and the guest's package entries fail with it.
+share_packages() {
+  local share=$1 bound=$2 deadline why
   deadline=$((SECONDS + bound))
   until packages_ready; do
     if ((SECONDS >= deadline)); then
-      if [[ -n ${TEST_LOGS:-} ]]; then line="no $TEST_LOGS/packages.passed"; else line="no build/packages-signed/SHA256SUMS"; fi
-      say "the packages were not ready after $bound s ($line): the guest's package entries fail"
-      printf 'PACKAGES-NONE not ready on the host after %d s\n' "$bound" >"$pipe.in"
+      if [[ -n ${TEST_LOGS:-} ]]; then why="no $TEST_LOGS/packages.passed"; else why="no build/packages-signed/SHA256SUMS"; fi
+      say "the packages were not ready after $bound s ($why): the guest's package entries fail"
+      echo "not ready on the host after $bound s ($why)" >"$share/none"
       return 1
     fi
-    sleep 2
+    sleep 1
   done
-  local tar start=$SECONDS
-  tar=$(mktemp "$pipe.tar.XXXXXX")
-  tar -C build -cf - "${package_files_not[@]/#/--exclude=}" "${package_files[@]}" | xz -6 -T0 | base64 -w 76 >"$tar"
-  {
-    printf 'PACKAGES-BEGIN %d %s\n' "$(stat -c %s "$tar")" "$(base64 -d "$tar" | sha256sum | cut -d' ' -f1)"
-    cat "$tar"
-    printf 'PACKAGES-END\n'
-  } >"$pipe.in"
-  say "packages sent to the guest: $(stat -c %s "$tar") bytes of base64 in $((SECONDS - start)) s"
-  rm -f "$tar"
+  if ! { mkdir "$share/incoming" &&
+    tar -C build -cf - "${package_files_not[@]/#/--exclude=}" "${package_files[@]}" | tar -C "$share/incoming" -xf - &&
+    mv "$share/incoming" "$share/packages"; }; then
+    echo "could not copy them on the host" >"$share/none"
+    return 1
+  fi
+  say "packages handed to the guest: $(du -sh "$share/packages" | cut -f1)"
 }
 
 suites() {
   # The build tree's CTest files (with the bounds it scales), and the programs they run, at their
-  # places in the tree; the packages come over the guest's ttyS2.
+  # places in the tree; the packages come in through the folder the guest shares.
   local files=(scripts tests packaging tools/EditionTool/test_edition_tool.sh CMakeLists.txt) file
   while IFS= read -r file; do files+=("$file"); done < <(find build/win32 \
-    \( -name CMakeFiles -o -name wineprefix \) -prune -o \( -name CTestTestfile.cmake -o -name scaled_timeouts.cmake \
+    \( -name CMakeFiles -o -name wineprefix -o -name 'wineprefix.*' \) -prune -o \( -name CTestTestfile.cmake -o -name scaled_timeouts.cmake \
     -o -name '*.exe' -o -name '*.dll' \) -print)
-  # The pipes live beside the results folder, which scripts/vm.sh empties.
-  local channel code=0 sender
-  channel=$(realpath -m "$out.channel")
-  rm -rf "$channel"
-  mkdir -p "$channel"
-  mkfifo "$channel/packages.in" "$channel/packages.out"
-  send_packages "$channel/packages" "${PACKAGES_TIMEOUT:-1800}" &
-  sender=$!
-  scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-3600}" --pipe "$channel/packages" tests/root32/suites.sh \
-    "${files[@]}" -- --packages-over /dev/ttyS2 /job/out 5 "$@" || code=$?
-  # A sender still waiting (the guest never listened, or ended first) has nothing left to do.
-  kill "$sender" 2>/dev/null || true
-  wait "$sender" 2>/dev/null || true
-  rm -rf "$channel"
+  # The shared folder lies beside the results folder, which scripts/vm.sh empties.
+  local share code=0 feeder
+  share=$(realpath -m "$out.share")
+  rm -rf "$share"
+  mkdir -p "$share"
+  share_packages "$share" "${PACKAGES_TIMEOUT:-1800}" &
+  feeder=$!
+  scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-3600}" --share "$share" tests/root32/suites.sh \
+    "${files[@]}" -- --packages-from /job/share /job/out 5 "$@" || code=$?
+  # A feeder still waiting (the guest ended first) has nothing left to do.
+  kill "$feeder" 2>/dev/null || true
+  wait "$feeder" 2>/dev/null || true
+  rm -rf "$share"
   return "$code"
 }
 

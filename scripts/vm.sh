@@ -12,10 +12,9 @@
 #       results folder. The job finds that folder as /job/out.
 #       --out DIR      results folder (default build/vm/results; emptied first)
 #       --timeout S    seconds before the VM is ended (default 1800); a time-out fails with exit 124
-#       --pipe PATH    a third serial port (the guest's ttyS2) on the named pipes PATH.in (to the
-#                      guest) and PATH.out (from it), which the caller makes and serves: files the
-#                      job needs that come only while it runs (scripts/vm-tests.sh sends the
-#                      packages over it)
+#       --share DIR    this machine's folder DIR, read-only in the guest at /job/share while the
+#                      job runs (virtio 9p): files the job needs that come only once it runs
+#                      (scripts/vm-tests.sh puts the packages there when they are made)
 #
 # The guest has one processor per core this run may use (nproc; VM_CPUS sets another number) and
 # memory to match (guest_memory).
@@ -24,7 +23,9 @@
 # unpacks in seconds; a compressed one takes minutes), made from the root as scripts/root32.sh made
 # it: what native runs left in it (Wine prefixes, temporary files) stays out. Each run appends a
 # second small cpio with /init and the job. The guest's console (ttyS0) goes to console.log as it
-# runs; the results come back as base64 over a second serial port (ttyS1).
+# runs; the results come back as base64 over a second serial port (ttyS1). The kernel's virtio and 9p
+# modules come with the image, for the shared folder: a serial port carries some 30 KB/s under
+# emulation, and loses what a guest busy with its job does not read in time.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -66,8 +67,11 @@ kernel_package() {
 # written at every run, so a change there costs nothing.) Raise the layout number when build_image
 # changes what it makes.
 image_recipe() {
-  printf '%s\n' "layout: 5" "root: $(cat "$root/build/root32/recipe")" "kernel: $(kernel_package)"
+  printf '%s\n' "layout: 6" "root: $(cat "$root/build/root32/recipe")" "kernel: $(kernel_package)"
 }
+
+# The kernel modules of a shared folder (virtio 9p), each after those it needs.
+share_modules=(virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev virtio_pci 9pnet 9pnet_virtio netfs fscache 9p)
 
 build_image() {
   local recipe=$1 kernel new=$vm/image.new root32
@@ -78,6 +82,13 @@ build_image() {
   say "kernel $kernel"
   (cd "$vm/kernel" && apt-get download -q -o APT::Sandbox::User=root "$kernel" >/dev/null && dpkg-deb -x ./*.deb unpacked)
   cp "$vm/kernel"/unpacked/boot/vmlinuz-* "$new/vmlinuz"
+  # The modules of the shared folder, in the order they load (Debian's kernel has them as modules).
+  local module
+  mkdir -p "$new/modules"
+  for module in "${share_modules[@]}"; do
+    cp "$(find "$vm/kernel/unpacked/lib/modules" -name "$module.ko" | head -n 1)" "$new/modules/" ||
+      { say "no module $module in $kernel"; return 1; }
+  done
   root32=$("$root/scripts/root32.sh" path)
   # The root as made: no Wine prefix, temporary file or mount point of a native run.
   (cd "$root32" && find . \( -path './tmp/*' -o -path './root/*' -o -path './home/*/wineprefix-*' -o -path ".${root}/*" \) \
@@ -134,6 +145,12 @@ $b chmod 1777 /tmp
 $b ip link set lo up
 $b hostname guest
 exec </dev/null >/dev/ttyS0 2>&1
+# The folder this machine shares, when the job has one.
+if [[ -f /job/share ]]; then
+  for module in $(cat /job/modules/order); do $b insmod "/job/modules/$module.ko" || echo "guest: no module $module"; done
+  $b rm /job/share && $b mkdir /job/share &&
+    $b mount -t 9p -o trans=virtio,version=9p2000.L,ro share /job/share || echo "guest: the shared folder did not mount"
+fi
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb
 echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs, $(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo) MiB," \
   "clock $(cat /sys/devices/system/clocksource/clocksource0/current_clocksource)"
@@ -158,16 +175,16 @@ INIT
 }
 
 run_job() {
-  local out=$vm/results timeout=1800 pipe=
+  local out=$vm/results timeout=1800 share=
   while [[ $# -gt 0 ]]; do
     case $1 in
       --out) out=$2; shift 2 ;;
       --timeout) timeout=$2; shift 2 ;;
-      --pipe) pipe=$2; shift 2 ;;
+      --share) share=$2; shift 2 ;;
       *) break ;;
     esac
   done
-  [[ $# -ge 1 ]] || { echo "usage: $0 run [--out DIR] [--timeout S] [--pipe PATH] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; return 64; }
+  [[ $# -ge 1 ]] || { echo "usage: $0 run [--out DIR] [--timeout S] [--share DIR] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; return 64; }
   local script=$1
   shift
   ensure_image
@@ -183,6 +200,11 @@ run_job() {
   [[ ${1:-} == -- ]] && shift
   printf '%s\n' "$@" >"$work/stage/job/arguments"
   printf '%s\n' "$root" >"$work/stage/job/repository"
+  if [[ -n $share ]]; then
+    touch "$work/stage/job/share"
+    cp -r "$vm/image/modules" "$work/stage/job/modules"
+    printf '%s\n' "${share_modules[@]}" >"$work/stage/job/modules/order"
+  fi
   mkdir -p "$work/stage$root"
   for path in "${paths[@]}"; do
     [[ -e $root/$path ]] || { say "no $path to hand to the guest"; return 1; }
@@ -196,7 +218,8 @@ run_job() {
   mkdir -p "$out"
   local memory serials=(-serial "file:$out/console.log" -serial "file:$work/results.txt")
   memory=$(guest_memory "$cpus")
-  [[ -z $pipe ]] || serials+=(-serial "pipe:$pipe")
+  local shared=()
+  [[ -z $share ]] || shared=(-virtfs "local,path=$share,mount_tag=share,security_model=none,readonly=on")
   local start=$SECONDS code=0
   say "booting $cpus processors, $memory MiB (console: $out/console.log, time-out ${timeout} s)"
   # TCG with one host thread per virtual processor; qemu64, since Wine's 32-bit code met a kernel
@@ -209,7 +232,7 @@ run_job() {
     -no-reboot -nodefaults -display none \
     -kernel "$vm/image/vmlinuz" -initrd "$work/initrd" \
     -append "console=ttyS0 quiet panic=-1 rdinit=/init tsc=reliable" \
-    "${serials[@]}" </dev/null || code=$?
+    "${serials[@]}" "${shared[@]}" </dev/null || code=$?
   local elapsed=$((SECONDS - start))
   if ((code == 124 || code == 137)); then
     say "TIME-OUT: the VM was ended after $timeout s; the job had not finished. Last console lines:"
@@ -245,5 +268,5 @@ run_job() {
 case ${1:-} in
   image) ensure_image ;;
   run) shift; run_job "$@" ;;
-  *) echo "usage: $0 image | run [--out DIR] [--timeout S] [--pipe PATH] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; exit 64 ;;
+  *) echo "usage: $0 image | run [--out DIR] [--timeout S] [--share DIR] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; exit 64 ;;
 esac

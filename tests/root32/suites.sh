@@ -4,62 +4,52 @@
 # test programs. Runs in the repository's folder, at the same path as on the build machine, so that
 # the build tree's CTest files hold. Each entry's output lands in OUT/ctest.log, a failed wait's
 # evidence (window captures) in OUT.
-# Usage: tests/root32/suites.sh [--packages-over PORT] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
-#   --packages-over PORT: the signed packages (build/packages-signed, with
-#   build/package-win32/CMakeCache.txt) come over this serial port while the job runs (the VM's
-#   ttyS2, which scripts/vm-tests.sh serves), and the entries that need none run meanwhile.
+# Usage: tests/root32/suites.sh [--packages-from DIR] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
+#   --packages-from DIR: the signed packages (build/packages-signed, with
+#   build/package-win32/CMakeCache.txt) come into DIR/packages while the job runs (the folder the
+#   VM's host shares: scripts/vm-tests.sh), or DIR/none says why they do not; the entries that need
+#   none run meanwhile.
 #   TIME_SCALE: what every wait's time-out is multiplied by (5 in the emulated VM; default 1).
 #   CTEST_ARGUMENTs: the entries to run (default -LE host: every entry but the two labelled host,
 #   which read the files on the build machine, where scripts/test.sh runs them).
 set -uo pipefail
-port=
-if [[ ${1:-} == --packages-over ]]; then port=$2; shift 2; fi
+from=
+if [[ ${1:-} == --packages-from ]]; then from=$2; shift 2; fi
 out=$1
 export SESSION_TIME_SCALE=${2:-1}
 mkdir -p "$out"
 export EVIDENCE_DIR=$out
 source scripts/wine-session.sh
 
-# The packages may come well after the guest is up: the host sends them when its packages' stage
-# has passed, or says that they will not come, within its own bound (scripts/vm-tests.sh); this
-# one only ends a wait on a host that said nothing.
+# The packages may come well after the guest is up: the host hands them over when its packages'
+# stage has passed, or says that they will not come, within its own bound (scripts/vm-tests.sh);
+# this one only ends a wait on a host that said nothing.
 packages_bound=2400
 
-# receive_packages PORT: the guest's side of the packages' port. Says it listens, reads the header
-# (the base64's length and the SHA-256 of the tar, compressed by xz), the base64 and the end line, checks the tar and
-# unpacks it beside the tree; build/packages-signed appears in one rename, so that its SHA256SUMS is
-# there only once every package is.
+# receive_packages DIR: waits for the host's DIR/packages (or DIR/none) and copies them beside the
+# tree; build/packages-signed appears in one rename, so that its SHA256SUMS is there only once every
+# package is.
 receive_packages() {
-  local port=$1 channel marker size sum incoming start=$SECONDS
-  stty -F "$port" raw -echo || return 1
-  # An interrupt per 14 bytes received rather than per 8: the emulated port's rate follows it.
-  echo 14 >"/sys/class/tty/${port#/dev/}/rx_trig_bytes" 2>/dev/null || true
-  exec {channel}<>"$port"
-  echo PACKAGES-LISTENING >&"$channel"
-  IFS=' ' read -r -t "$packages_bound" marker size sum <&"$channel" ||
-    { echo "packages: no word from the host in $packages_bound s"; return 1; }
-  [[ $marker == PACKAGES-BEGIN ]] || { echo "packages: the host sent none: ${marker#PACKAGES-NONE} $size $sum"; return 1; }
-  mkdir -p build && incoming=$(mktemp -d build/packages-incoming.XXXXXX) || return 1
-  timeout "$packages_bound" head -c "$size" <&"$channel" | base64 -d >"$incoming/packages.tar.xz"
-  [[ "$(sha256sum <"$incoming/packages.tar.xz" | cut -d' ' -f1)" == "$sum" ]] ||
-    { echo "packages: the tar that came ($(stat -c %s "$incoming/packages.tar.xz") bytes) is not the one sent"; return 1; }
-  IFS= read -r -t 60 marker <&"$channel"
-  [[ $marker == PACKAGES-END ]] || { echo "packages: no end line after the tar, but \"$marker\""; return 1; }
-  # The root has no xz of its own; busybox's serves.
-  busybox unxz -c "$incoming/packages.tar.xz" | tar -C "$incoming" -xf - || return 1
-  mkdir -p build/package-win32
-  mv "$incoming/package-win32/CMakeCache.txt" build/package-win32/CMakeCache.txt &&
+  local from=$1 start=$SECONDS incoming
+  until [[ -d $from/packages || -f $from/none ]]; do
+    ((SECONDS - start < packages_bound)) || { echo "packages: no word from the host in $packages_bound s"; return 1; }
+    sleep 1
+  done
+  [[ -d $from/packages ]] || { echo "packages: the host sent none: $(cat "$from/none")"; return 1; }
+  mkdir -p build/package-win32 && incoming=$(mktemp -d build/packages-incoming.XXXXXX) || return 1
+  cp -r "$from/packages/." "$incoming/" &&
+    mv "$incoming/package-win32/CMakeCache.txt" build/package-win32/CMakeCache.txt &&
     mv "$incoming/packages-signed" build/packages-signed || return 1
   rm -rf "$incoming"
-  echo "packages: $(du -sh build/packages-signed | cut -f1) came in $((SECONDS - start)) s after the job's start ($size bytes of base64)"
+  echo "packages: $(du -sh build/packages-signed | cut -f1) came in $((SECONDS - start)) s after the job's start"
 }
 
-# Listening before the session boots: the host sends the packages as soon as they are ready. The
-# package entries' fixture (signed_packages) waits for them meanwhile: 400 s times the time scale
-# (5 in the VM, so 2,000 s), past the host's own bound on the packages' stage.
+# Watching before the session boots: the host hands the packages over as soon as they are ready.
+# The package entries' fixture (signed_packages) waits for them meanwhile: 400 s times the time
+# scale (5 in the VM, so 2,000 s), past the host's own bound on the packages' stage.
 receiver=
-if [[ -n $port ]]; then
-  receive_packages "$port" &
+if [[ -n $from ]]; then
+  receive_packages "$from" &
   receiver=$!
   export SIGNED_PACKAGES_WAIT=400
 fi
