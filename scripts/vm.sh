@@ -142,6 +142,9 @@ $b ln -s /proc/self/fd/1 /dev/stdout
 $b ln -s /proc/self/fd/2 /dev/stderr
 # /tmp stays the initramfs's own (memory already): the job's repository may lie under it.
 $b chmod 1777 /tmp
+# The initramfs is a tmpfs that may fill half the memory only: the root, the Wine prefixes and the
+# job's files outgrow that in a small guest ("No space left on device" as Wine saves a registry).
+$b mount -o remount,size=90% / || echo "guest: the root file system keeps its size"
 $b ip link set lo up
 $b hostname guest
 exec </dev/null >/dev/ttyS0 2>&1
