@@ -338,15 +338,10 @@ session_open_pool() {
   id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
   user_base=$(session_user_prefix) || return 1
 
-  local fresh=() boots=()
+  local fresh=()
   [[ -f $base/system.reg ]] || fresh+=("$base" "$DISPLAY" "")
   [[ -f $user_base/system.reg ]] || fresh+=("$user_base" "$DISPLAY" "$TEST_USER")
-  for ((i = 0; i < ${#fresh[@]}; i += 3)); do session_start_server "${fresh[@]:i:3}" || return 1; done
-  for ((i = 0; i < ${#fresh[@]}; i += 3)); do
-    session_wineboot "${fresh[@]:i:3}" &
-    boots+=($!)
-  done
-  for k in "${boots[@]}"; do wait "$k" || return 1; done
+  session_boot_side_by_side "${fresh[@]}" || return 1
   # Their servers end, which saves the registries that the copies are made from.
   for ((i = 0; i < ${#fresh[@]}; i += 3)); do
     if [[ -n ${fresh[i + 2]} ]]; then
@@ -375,14 +370,8 @@ session_open_pool() {
 
   # Every server first, then the boots side by side, then the desktops.
   local servers=("$base" "$DISPLAY" "" "$user_base" "$DISPLAY" "$TEST_USER")
-  boots=()
   for ((k = 1; k <= size; k++)); do servers+=("${prefixes[k]}" "${displays[k]}" ""); done
-  for ((i = 0; i < ${#servers[@]}; i += 3)); do session_start_server "${servers[@]:i:3}" || return 1; done
-  for ((i = 0; i < ${#servers[@]}; i += 3)); do
-    session_wineboot "${servers[@]:i:3}" &
-    boots+=($!)
-  done
-  for k in "${boots[@]}"; do wait "$k" || return 1; done
+  session_boot_side_by_side "${servers[@]}" || return 1
   for ((i = 0; i < ${#servers[@]}; i += 3)); do session_hold_desktop "${servers[@]:i:3}" || return 1; done
   for ((i = 0; i < ${#servers[@]}; i += 3)); do session_start_desktop "${servers[@]:i:3}" || return 1; done
   for ((i = 0; i < ${#servers[@]}; i += 3)); do session_desktop_up "${servers[@]:i:2}" || return 1; done
@@ -397,6 +386,18 @@ session_open_pool() {
     "$(IFS=,; echo "${resources[*]}")" >"$pool/resources.json"
   export WINE_POOL=$pool
   session_say "the session, the test user's and a pool of $size displays in $((SECONDS - start)) s"
+}
+
+# session_boot_side_by_side PREFIX DISPLAY USER...: starts the server of each prefix (given as
+# triples, USER "" for this one), then boots them all at once.
+session_boot_side_by_side() {
+  local i boots=() boot
+  for ((i = 1; i <= $#; i += 3)); do session_start_server "${@:i:3}" || return 1; done
+  for ((i = 1; i <= $#; i += 3)); do
+    session_wineboot "${@:i:3}" &
+    boots+=($!)
+  done
+  for boot in "${boots[@]}"; do wait "$boot" || return 1; done
 }
 
 # session_user_prefix_copy FROM: copies the test user's prefix FROM to the one that
