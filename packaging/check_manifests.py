@@ -8,7 +8,10 @@ and each Scoop manifest SCHEMAS/scoop/schema.json. Then, against the files that 
 every installer has one winget manifest of three files (version, installer, defaultLocale) that
 agree on identifier and version, a per-user nullsoft installer at RELEASE_BASE_URL with that hash,
 and an entry of Apps & Features under the edition's name; every zip has one Scoop manifest at
-RELEASE_BASE_URL with that hash, a shortcut named after the edition and the run log persisted.
+RELEASE_BASE_URL with that hash, a shortcut named after the edition, the run log persisted, and the
+checkver and autoupdate that Scoop's update scripts follow: checkver's pattern finds the version in
+the zip's name, autoupdate's address with $version gives the zip's, and its hash comes from the
+release's SHA256SUMS line of the zip.
 Debian's python3-jsonschema and python3-yaml serve (hence /usr/bin/python3).
 """
 import json
@@ -126,8 +129,34 @@ def check_scoop(packages, schemas, base_url, zips):
         persist = manifest.get("persist")
         if "record.log" not in ([persist] if isinstance(persist, str) else persist or []):
             fault(f"{name}: the run log record.log is not persisted")
+        check_scoop_updates(name, manifest, file, zips[file], match["version"])
     for file in sorted(set(zips) - found):
         fault(f"{file}: no Scoop manifest names it")
+
+
+def check_scoop_updates(name, manifest, file, digest, version):
+    """checkver and autoupdate, tried as Scoop's update scripts use them, on this release."""
+    checkver, autoupdate = manifest.get("checkver"), manifest.get("autoupdate")
+    if not isinstance(checkver, dict) or not checkver.get("url") or not checkver.get("regex"):
+        fault(f"{name}: no checkver with a url and a regex, so Scoop cannot find a newer release")
+    else:
+        found = re.search(checkver["regex"], f"<a href=\"{file}\">{file}</a>")
+        if not found or found.group(1) != version:
+            fault(f"{name}: checkver's regex {checkver['regex']!r} does not find version {version} in {file}")
+    if not isinstance(autoupdate, dict) or not isinstance(autoupdate.get("hash"), dict):
+        fault(f"{name}: no autoupdate with a url and a hash, so Scoop cannot follow a release")
+        return
+    url = str(autoupdate.get("url", ""))
+    if "$version" not in url or url.replace("$version", version) != manifest.get("url"):
+        fault(f"{name}: autoupdate's url {url!r} with $version {version} is not the manifest's url")
+    hash_from = autoupdate["hash"]
+    if hash_from.get("url") != "$baseurl/SHA256SUMS":
+        fault(f"{name}: autoupdate's hash is not read from the release's SHA256SUMS")
+    pattern = str(hash_from.get("regex", "")).replace("$basename", re.escape(file))
+    sums = f"{'0' * 64}  PrivacySwitch-0.0.0-Other-win32.zip\n{digest}  {file}\n"
+    found = re.search(pattern, sums) if pattern else None
+    if not found or found.group(1) != digest:
+        fault(f"{name}: autoupdate's hash regex {hash_from.get('regex')!r} does not find the zip's line of SHA256SUMS")
 
 
 def main():

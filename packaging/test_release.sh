@@ -87,6 +87,7 @@ printf 'x' >>"$work/tampered/${zips[0]}"
   fail "sha256sum -c passes a package with a byte appended"
 
 base_url=$(release_base_url "$root")
+version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 check_manifests "$packages" "$base_url" || fail "the manifests do not check: $(cat "$work/manifests.out")"
 # A manifest that lacks a required field, and one that names another hash, must not pass.
 cp -r "$packages/winget" "$packages/scoop" "$work/tampered/"
@@ -95,16 +96,20 @@ locale_file=$(find "$work/tampered/winget" -name '*.locale.en-US.yaml' | sort | 
 scoop_file=$(find "$work/tampered/scoop" -name '*.json' | sort | head -n 1)
 sed -i '/^License:/d' "$locale_file"
 sed -i 's/"hash": "[0-9a-f]/"hash": "x/' "$scoop_file"
+# And one whose autoupdate would download the same release for ever.
+scoop_fixed=$(find "$work/tampered/scoop" -name '*.json' | sort | sed -n 2p)
+sed -i "s/-\\\$version-/-$version-/" "$scoop_fixed"
 if check_manifests "$work/tampered" "$base_url"; then
-  fail "check_manifests.py passes a manifest without License and one with another hash"
+  fail "check_manifests.py passes a manifest without License, one with another hash and one with a fixed autoupdate"
 else
+  grep -q "$(basename "$scoop_fixed").*autoupdate's url" "$work/manifests.out" ||
+    fail "check_manifests.py does not name the fixed autoupdate url: $(cat "$work/manifests.out")"
   grep -q "$(basename "$locale_file").*'License' is a required property" "$work/manifests.out" ||
     fail "check_manifests.py does not name the missing License: $(cat "$work/manifests.out")"
   grep -q "$(basename "$scoop_file").*hash" "$work/manifests.out" ||
     fail "check_manifests.py does not name the wrong hash: $(cat "$work/manifests.out")"
 fi
 
-version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 unzip -p "$packages/${zips[0]}" ReadMe.txt | tr -d '\r' | grep -qxF "  Version $version, built from commit $PRIVACY_COMMIT" ||
   fail "ReadMe.txt does not name the commit $PRIVACY_COMMIT"
 
@@ -140,9 +145,10 @@ openssl pkcs12 -export -inkey "$cert/key.pem" -in "$cert/cert.pem" -out "$cert/s
 printf '%s\n' "$password" >"$cert/password"
 
 mkdir -p "$signed_out"
-other_base_url=https://downloads.example.org/privacy-switch/
+# A download folder of its own per release, named after the version, as vendors lay them out.
+other_base_url=https://downloads.example.org/privacy-switch/$version/
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD_FILE=$cert/password \
-  "$copy/scripts/package.sh" -DReleaseBaseUrl=$other_base_url "$work/signed-b" >"$work/signed-b.out" 2>&1 &
+  "$copy/scripts/package.sh" -DReleaseBaseUrl="$other_base_url" "$work/signed-b" >"$work/signed-b.out" 2>&1 &
 copy_build=$!
 cleanup_on_exit "the copy's build" cleanup_end_process "$copy_build"
 PRIVACY_SIGN_PKCS12=$cert/signer.p12 PRIVACY_SIGN_PASSWORD=$password \
@@ -154,6 +160,14 @@ grep -q unsigned "$work/signed-a.out" "$work/signed-b.out" && fail "a signed bui
 check_manifests "$signed_out" "$base_url" || fail "the signed packages' manifests do not check: $(cat "$work/manifests.out")"
 check_manifests "$work/signed-b" "$other_base_url" ||
   fail "the manifests made with -DReleaseBaseUrl=$other_base_url do not check: $(cat "$work/manifests.out")"
+# Scoop follows such releases in the folder above: checkver reads its listing, and autoupdate puts
+# the version in the folder's name as in the zip's.
+scoop_b=$(find "$work/signed-b/scoop" -name '*.json' | sort | head -n 1)
+/usr/bin/python3 - "$scoop_b" "${other_base_url%"$version/"}" <<'PY' || fail "$scoop_b does not follow the versioned folders: $(cat "$scoop_b")"
+import json, sys
+manifest, parent = json.load(open(sys.argv[1], encoding="utf-8")), sys.argv[2]
+sys.exit(not (manifest["checkver"]["url"] == parent and manifest["autoupdate"]["url"].startswith(parent + "$version/")))
+PY
 
 verify() { osslsigncode verify -CAfile "$cert/cert.pem" -in "$1" >"$work/verify.out" 2>&1; }
 for zip in "${zips[@]}"; do

@@ -7,7 +7,8 @@ RELEASE_JSON (packaging/CMakeLists.txt writes it) holds the settings and each ed
 PACKAGES holds those files and their SHA256SUMS, whose hashes the manifests name. Written:
   winget/manifests/<letter>/<Publisher>/<Edition>/<version>/  the edition's multi-file manifest
       (version, installer, defaultLocale; schema 1.10.0), laid out as in the winget-pkgs repository
-  scoop/<edition>.json  a Scoop manifest of the edition's zip
+  scoop/<edition>.json  a Scoop manifest of the edition's zip, with the checkver and autoupdate
+      that let Scoop's update scripts follow later releases by themselves
 """
 import json
 import re
@@ -105,8 +106,21 @@ def winget_manifests(release, edition, sums, folder):
     })
 
 
+def release_addresses(release):
+    """The download folder with the version as Scoop's $version, and the folder whose listing names
+    every release's zips, where checkver looks for the newest: the folder above a download folder
+    named after its version (".../1.0.0/"), else the download folder itself."""
+    base, version = release["release_base_url"], release["version"]
+    folder = f"{version}/"
+    if base.endswith("/" + folder):
+        return base[:-len(folder)] + "$version/", base[:-len(folder)]
+    return base, base
+
+
 def scoop_manifest(release, edition, sums, folder):
     name = edition["name"].lower().replace(" ", "-")
+    versioned_base, index = release_addresses(release)
+    zip_pattern = edition["zip"].replace(release["version"], "$version")
     manifest = {
         "version": release["version"],
         "description": SHORT_DESCRIPTION,
@@ -117,6 +131,16 @@ def scoop_manifest(release, edition, sums, folder):
         "pre_install": SCOOP_MAKE_LOG,
         "shortcuts": [["PrivacySwitch.exe", edition["name"]]],
         "persist": "record.log",
+        "checkver": {
+            "url": index,
+            # The zip's name, its version the version to find; its other characters are letters,
+            # digits, "-" and ".", which alone needs an escape.
+            "regex": r"([\d.]+)".join(part.replace(".", r"\.") for part in edition["zip"].split(release["version"])),
+        },
+        "autoupdate": {
+            "url": versioned_base + zip_pattern,
+            "hash": {"url": "$baseurl/SHA256SUMS", "regex": r"([a-fA-F0-9]{64})\s+\*?$basename"},
+        },
     }
     folder.mkdir(exist_ok=True)
     (folder / f"{name}.json").write_text(json.dumps(manifest, indent=4, ensure_ascii=False) + "\n", encoding="utf-8")
