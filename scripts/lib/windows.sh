@@ -121,7 +121,8 @@ windows_frame() {
   top=$((outer_height - height - side))
   # No frame at all where a window manager frames the window in an X window of its own.
   if ((outer_width - width != 2 * side || side < 0 || top < side || (top == side && side > 0))); then
-    windows_say "window $window is ${geometry}: no frame of a ${width}x${height} client area"
+    windows_say "window $window is ${geometry}: no frame of a ${width}x${height} client area" \
+      "($(timeout 10 xdpyinfo 2>/dev/null | sed -n 's/^ *dimensions: *\([0-9x]*\).*/X screen \1/p'))"
     return 1
   fi
   echo "$side $top"

@@ -29,6 +29,18 @@ RECT MoveToDpi(HWND window, int dpi)
     return suggested;
 }
 
+// What Wine or Windows says the screen is: a window is never made larger than the screen and its
+// frame, so a size that fails on a small screen says so beside it.
+std::string ScreenText()
+{
+    int monitors = 0;
+    EnumDisplayMonitors(
+        nullptr, nullptr, [](HMONITOR, HDC, LPRECT, LPARAM count) { return ++*reinterpret_cast<int*>(count), TRUE; },
+        reinterpret_cast<LPARAM>(&monitors));
+    return "on a screen of " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+           std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ", " + std::to_string(monitors) + " monitor(s)";
+}
+
 COLORREF PixelAt(HWND window, int x, int y) { return WindowsFixture::PrintedPixels(window, {x, y, x + 1, y + 1})[0]; }
 
 // The window's rectangle after each change of its place or size while it lives.
@@ -90,8 +102,8 @@ TEST_P(DpiTest, MainWindowTakesTheSuggestedRectangleAndScalesItsLayout)
     EXPECT_EQ(window.left, suggested.left) << "the window moves where Windows suggests";
     EXPECT_EQ(window.top, suggested.top);
     const SIZE client = ClientSize(MainWindow());
-    EXPECT_EQ(client.cx, S(641));
-    EXPECT_EQ(client.cy, S(529));
+    EXPECT_EQ(client.cx, S(641)) << ScreenText();
+    EXPECT_EQ(client.cy, S(529)) << ScreenText();
     EXPECT_EQ(formMain->Form().Dpi(), GetParam());
 
     const AccessibleTree tree = ReadAccessibleTree(MainWindow());
@@ -180,8 +192,8 @@ TEST_P(DpiTest, WindowMovesOnceToTheSuggestedRectangle)
         EXPECT_TRUE(rect.left == suggested.left && rect.top == suggested.top)
             << "the window stood at " << rect.left << "," << rect.top << " " << rect.right - rect.left << "x"
             << rect.bottom - rect.top << " on its way to " << suggested.left << "," << suggested.top;
-    EXPECT_EQ(ClientSize(MainWindow()).cx, S(641));
-    EXPECT_EQ(ClientSize(MainWindow()).cy, S(529));
+    EXPECT_EQ(ClientSize(MainWindow()).cx, S(641)) << ScreenText();
+    EXPECT_EQ(ClientSize(MainWindow()).cy, S(529)) << ScreenText();
 }
 
 // A window that is not per-monitor aware (the manifest's "System" on Windows 10 before 1703 makes
