@@ -17,6 +17,10 @@
 # and 2,280 s in another, its installers' entry alone 461 s and 797 s. The bound leaves room for
 # that, and still ends a hung guest well inside a CI run's 90 minutes.
 # PACKAGES_TIMEOUT: seconds the suites wait for the packages' stage to pass (default 1800).
+# PRIVACY_BOOT32_CACHE: the folder on this machine where the guest keeps its Wine prefixes as first
+# booted, for the next run to start from (default /var/cache/privacy-switch/booted32; "none":
+# every run boots them anew). A boot from scratch takes the emulated guest 100 s on 8 processors
+# and 350 s on 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${VM_OUT:-build/vm/results}
@@ -77,8 +81,10 @@ suites() {
   mkdir -p "$share"
   share_packages "$share" "${PACKAGES_TIMEOUT:-1800}" &
   feeder=$!
-  scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-3600}" --share "$share" tests/root32/suites.sh \
-    "${files[@]}" -- --packages-from /job/share /job/out 5 "$@" || code=$?
+  local cache=${PRIVACY_BOOT32_CACHE:-/var/cache/privacy-switch/booted32} keep=() boot_cache=()
+  if [[ $cache != none ]] && mkdir -p "$cache"; then keep=(--cache "$cache") boot_cache=(--boot-cache /job/cache); fi
+  scripts/vm.sh run --out "$out" --timeout "${VM_TIMEOUT:-3600}" --share "$share" "${keep[@]}" tests/root32/suites.sh \
+    "${files[@]}" -- --packages-from /job/share "${boot_cache[@]}" /job/out 5 "$@" || code=$?
   # A feeder still waiting (the guest ended first) has nothing left to do.
   kill "$feeder" 2>/dev/null || true
   wait "$feeder" 2>/dev/null || true

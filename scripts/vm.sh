@@ -15,6 +15,8 @@
 #       --share DIR    this machine's folder DIR, read-only in the guest at /job/share while the
 #                      job runs (virtio 9p): files the job needs that come only once it runs
 #                      (scripts/vm-tests.sh puts the packages there when they are made)
+#       --cache DIR    this machine's folder DIR, writable in the guest at /job/cache: what one
+#                      job keeps for the next (scripts/vm-tests.sh: the booted Wine prefixes)
 #
 # The guest has one processor per core this run may use (nproc; VM_CPUS sets another number) and
 # memory to match (guest_memory).
@@ -148,11 +150,17 @@ $b mount -o remount,size=90% / || echo "guest: the root file system keeps its si
 $b ip link set lo up
 $b hostname guest
 exec </dev/null >/dev/ttyS0 2>&1
-# The folder this machine shares, when the job has one.
-if [[ -f /job/share ]]; then
+# The folders this machine shares, when the job has them: the one it reads, the one it keeps.
+if [[ -d /job/modules ]]; then
   for module in $(cat /job/modules/order); do $b insmod "/job/modules/$module.ko" || echo "guest: no module $module"; done
+fi
+if [[ -f /job/share ]]; then
   $b rm /job/share && $b mkdir /job/share &&
     $b mount -t 9p -o trans=virtio,version=9p2000.L,ro share /job/share || echo "guest: the shared folder did not mount"
+fi
+if [[ -f /job/cache ]]; then
+  $b rm /job/cache && $b mkdir /job/cache &&
+    $b mount -t 9p -o trans=virtio,version=9p2000.L,msize=524288 cache /job/cache || echo "guest: the cache folder did not mount"
 fi
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb
 echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs, $(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo) MiB," \
@@ -178,16 +186,17 @@ INIT
 }
 
 run_job() {
-  local out=$vm/results timeout=1800 share=
+  local out=$vm/results timeout=1800 share='' cache=''
   while [[ $# -gt 0 ]]; do
     case $1 in
       --out) out=$2; shift 2 ;;
       --timeout) timeout=$2; shift 2 ;;
       --share) share=$2; shift 2 ;;
+      --cache) cache=$2; shift 2 ;;
       *) break ;;
     esac
   done
-  [[ $# -ge 1 ]] || { echo "usage: $0 run [--out DIR] [--timeout S] [--share DIR] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; return 64; }
+  [[ $# -ge 1 ]] || { echo "usage: $0 run [--out DIR] [--timeout S] [--share DIR] [--cache DIR] SCRIPT [PATH...] [-- ARGUMENT...]" >&2; return 64; }
   local script=$1
   shift
   ensure_image
@@ -203,8 +212,9 @@ run_job() {
   [[ ${1:-} == -- ]] && shift
   printf '%s\n' "$@" >"$work/stage/job/arguments"
   printf '%s\n' "$root" >"$work/stage/job/repository"
-  if [[ -n $share ]]; then
-    touch "$work/stage/job/share"
+  [[ -z $share ]] || touch "$work/stage/job/share"
+  [[ -z $cache ]] || touch "$work/stage/job/cache"
+  if [[ -n $share$cache ]]; then
     cp -r "$vm/image/modules" "$work/stage/job/modules"
     printf '%s\n' "${share_modules[@]}" >"$work/stage/job/modules/order"
   fi
@@ -223,6 +233,7 @@ run_job() {
   memory=$(guest_memory "$cpus")
   local shared=()
   [[ -z $share ]] || shared=(-virtfs "local,path=$share,mount_tag=share,security_model=none,readonly=on")
+  [[ -z $cache ]] || shared+=(-virtfs "local,path=$cache,mount_tag=cache,security_model=none")
   local start=$SECONDS code=0
   say "booting $cpus processors, $memory MiB (console: $out/console.log, time-out ${timeout} s)"
   # TCG with one host thread per virtual processor; qemu64, since Wine's 32-bit code met a kernel

@@ -315,11 +315,12 @@ session_pool_size() {
   echo "$size"
 }
 
-# session_open_pool WINE PREFIX SIZE: the session of a script that runs a CTest list (the test
-# command's wine64 service, the 32-bit job, the coverage run): PREFIX (as session_open has it), the
-# test user's prefix (as session_test_user has it) and a pool of SIZE displays (session_pool_size:
-# as many as fit), and exports WINE_POOL, the folder of the pool's resource file. Everything goes
-# when the script ends.
+# session_open_pool WINE PREFIX SIZE [BOOT_CACHE]: the session of a script that runs a CTest list
+# (the test command's wine64 service, the 32-bit job, the coverage run): PREFIX (as session_open
+# has it), the test user's prefix (as session_test_user has it) and a pool of SIZE displays
+# (session_pool_size: as many as fit), and exports WINE_POOL, the folder of the pool's resource
+# file. Everything goes when the script ends. BOOT_CACHE, a folder, keeps the two prefixes as first
+# booted (session_boot_cache_*): a later session whose prefixes were never booted starts from them.
 # Each step runs side by side over every prefix, since a boot costs minutes in the emulated VM: a
 # prefix never booted is booted from scratch, with the test user's, and its server ended, which
 # saves its registry to copy; then each display's copy is made, and every server, boot and desktop
@@ -338,9 +339,13 @@ session_open_pool() {
   id -u "$TEST_USER" >/dev/null 2>&1 || useradd --create-home "$TEST_USER" || return 1
   user_base=$(session_user_prefix) || return 1
 
-  local fresh=()
+  local fresh=() cache=${4:-} key=
   [[ -f $base/system.reg ]] || fresh+=("$base" "$DISPLAY" "")
   [[ -f $user_base/system.reg ]] || fresh+=("$user_base" "$DISPLAY" "$TEST_USER")
+  if [[ -n $cache && ${#fresh[@]} -eq 6 ]]; then
+    key=$(session_boot_cache_key) || return 1
+    session_boot_cache_restore "$cache/$key" "$base" "$user_base" && fresh=()
+  fi
   session_boot_side_by_side "${fresh[@]}" || return 1
   # Their servers end, which saves the registries that the copies are made from.
   for ((i = 0; i < ${#fresh[@]}; i += 3)); do
@@ -350,6 +355,12 @@ session_open_pool() {
       session_end_server "${fresh[i]}"
     fi
   done
+
+  local keeper=
+  if [[ -n $key && ${#fresh[@]} -eq 6 ]]; then
+    session_boot_cache_store "$cache" "$key" "$base" "$user_base" &
+    keeper=$!
+  fi
 
   pool=$(cleanup_folder pool) || return 1
   local displays=() prefixes=() copy_jobs=()
@@ -368,6 +379,9 @@ session_open_pool() {
   done
   for k in "${copy_jobs[@]}"; do wait "$k" || { session_say "could not copy the prefixes for the pool"; return 1; }; done
 
+  # The two prefixes are kept before their servers run again. A cache that could not be kept costs
+  # the next run its boot, not this one its verdict.
+  [[ -z $keeper ]] || wait "$keeper" || session_say "the booted prefixes were not kept in $cache"
   # Every server first, then the boots side by side, then the desktops.
   local servers=("$base" "$DISPLAY" "" "$user_base" "$DISPLAY" "$TEST_USER")
   for ((k = 1; k <= size; k++)); do servers+=("${prefixes[k]}" "${displays[k]}" ""); done
@@ -386,6 +400,55 @@ session_open_pool() {
     "$(IFS=,; echo "${resources[*]}")" >"$pool/resources.json"
   export WINE_POOL=$pool
   session_say "the session, the test user's and a pool of $size displays in $((SECONDS - start)) s"
+}
+
+# --- The booted prefixes kept ---------------------------------------------------------------
+# A prefix's first boot (wineboot -i) makes the same prefix every time for one Wine, this session's
+# boot and one test user, and takes the emulated VM minutes. So the pool's owner may keep the two
+# prefixes as first booted, as tar files in a folder named after what made them; a later session
+# unpacks them in their place. A prefix holds no path of its own (its drives are relative links,
+# and its copies on the pool's displays work so already), so another clone's session may use them.
+
+# session_boot_cache_key: prints the name of the kept prefixes that this session would boot: a hash
+# of the Wine version, the test user and the code that boots them.
+session_boot_cache_key() {
+  local version
+  version=$("$WINE" --version 2>/dev/null) || { session_say "no Wine version from $WINE"; return 1; }
+  { echo "$version $TEST_USER"; declare -f session_wineboot session_wine_command; } | sha256sum | cut -c1-16
+}
+
+# session_boot_cache_restore KEPT PREFIX USER_PREFIX: unpacks KEPT's two prefixes, where KEPT holds
+# both; fails, leaving neither prefix, where it does not.
+session_boot_cache_restore() {
+  local kept=$1 prefix=$2 user_prefix=$3 start=$SECONDS
+  [[ -f $kept/prefix.tar && -f $kept/user.tar ]] || return 1
+  if mkdir -p "$prefix" && tar -C "$prefix" -xf "$kept/prefix.tar" &&
+    runuser -u "$TEST_USER" -- mkdir -p "$user_prefix" && tar -C "$user_prefix" -xf "$kept/user.tar" &&
+    chown -R "$TEST_USER:" "$user_prefix"; then
+    session_say "the prefixes as first booted came from $kept in $((SECONDS - start)) s"
+    return 0
+  fi
+  session_say "the prefixes kept in $kept did not unpack: booting them anew"
+  rm -rf "$prefix" "$user_prefix"
+  return 1
+}
+
+# session_boot_cache_store CACHE KEY PREFIX USER_PREFIX: keeps the two prefixes, just booted and
+# their servers ended, as CACHE/KEY, in one rename, so that a session finds them whole or not at
+# all; drops what other Wine versions or boots left. Reads the prefixes while they stay as booted:
+# the caller starts their servers again only once this has copied them.
+session_boot_cache_store() {
+  local cache=$1 key=$2 prefix=$3 user_prefix=$4 new start=$SECONDS
+  new=$(mktemp -d "$cache/.$key.XXXXXX") || return 1
+  if tar -C "$prefix" -cf "$new/prefix.tar" . && tar -C "$user_prefix" -cf "$new/user.tar" . &&
+    { [[ -d $cache/$key ]] || mv -T "$new" "$cache/$key"; }; then
+    rm -rf "$new"
+    find "$cache" -mindepth 1 -maxdepth 1 ! -name "$key" ! -name ".$key.*" -exec rm -rf {} +
+    session_say "kept the prefixes as first booted in $cache/$key in $((SECONDS - start)) s"
+    return 0
+  fi
+  rm -rf "$new"
+  return 1
 }
 
 # session_boot_side_by_side PREFIX DISPLAY USER...: starts the server of each prefix (given as

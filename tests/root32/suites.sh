@@ -4,17 +4,21 @@
 # test programs. Runs in the repository's folder, at the same path as on the build machine, so that
 # the build tree's CTest files hold. Each entry's output lands in OUT/ctest.log, a failed wait's
 # evidence (window captures) in OUT.
-# Usage: tests/root32/suites.sh [--packages-from DIR] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
+# Usage: tests/root32/suites.sh [--packages-from DIR] [--boot-cache DIR] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
 #   --packages-from DIR: the signed packages (build/packages-signed, with
 #   build/package-win32/CMakeCache.txt) come into DIR/packages while the job runs (the folder the
 #   VM's host shares: scripts/vm-tests.sh), or DIR/none says why they do not; the entries that need
 #   none run meanwhile.
+#   --boot-cache DIR: where the session's prefixes, as first booted, are kept for the next run
+#   (session_open_pool's BOOT_CACHE): the VM's, whose boots from scratch take minutes.
 #   TIME_SCALE: what every wait's time-out is multiplied by (5 in the emulated VM; default 1).
 #   CTEST_ARGUMENTs: the entries to run (default -LE host: every entry but the two labelled host,
 #   which read the files on the build machine, where scripts/test.sh runs them).
 set -uo pipefail
 from=
 if [[ ${1:-} == --packages-from ]]; then from=$2; shift 2; fi
+boot_cache=
+if [[ ${1:-} == --boot-cache ]]; then boot_cache=$2; shift 2; fi
 out=$1
 export SESSION_TIME_SCALE=${2:-1}
 mkdir -p "$out"
@@ -56,7 +60,7 @@ fi
 
 start=$SECONDS
 # A display of its own for each entry that shows windows, one per core as the memory allows.
-session_open_pool /usr/lib/wine/wine "$PWD/build/win32/wineprefix" "$(session_pool_size)" || exit 1
+session_open_pool /usr/lib/wine/wine "$PWD/build/win32/wineprefix" "$(session_pool_size)" "$boot_cache" || exit 1
 # Every entry joins this session, the test user's server with it.
 WINE_SESSION=$(session_handover) || exit 1
 export WINE_SESSION
