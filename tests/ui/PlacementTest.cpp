@@ -117,7 +117,7 @@ TEST_F(PlacementTest, AboutOpensCentredOverTheMainWindowOnItsMonitor)
     SetLayout(kLeftPrimaryAbove);
     for (const Case& c : cases) {
         TFormMain main(application);
-        TFormAbout about(application, main);
+        TFormAbout about(application, main.Form());
         main.Form().Show();
         MoveTo(main.Form().Handle(), c.mainWindow);
         const RECT owner = WindowRect(main.Form().Handle());
