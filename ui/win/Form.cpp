@@ -67,6 +67,8 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
       scale_{owner ? owner->Dpi() : WindowDpi(nullptr)},
       controls_(application, scale_)
 {
+    controls_.OnAnnounce(
+        [this](DWORD event, ControlIndex control) { FormAccessible::Announce(window_.Get(), event, controls_, control); });
     mainRole_ = application_.TakeMainRole([this] {
         Show();
         return Visible();
