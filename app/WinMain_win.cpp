@@ -19,7 +19,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)  // command-line a
                                                   [&application] { application.Terminate(); }});
     TFormMain formMain(application);
     FormMain = &formMain;
-    TFormAbout formAbout(application, formMain);
+    TFormAbout formAbout(application, formMain.Form());
     FormAbout = &formAbout;
     return application.Run();
 }

@@ -5,6 +5,9 @@
 # start-up sequence, below the windows, and the entry (app/WinMain_win.cpp), which puts the program
 # together from every layer. ui/win/ is the window layer, below the forms in ui/. tools/ sit on top
 # of the core.
+# Within a layer too the units stand one above another: no unit (a header with its source file)
+# includes, itself or through others, a unit that includes it. A form's dialog that included its
+# main form, which opens it, would make one unit of the two.
 # Usage: check_layers.sh SOURCE_ROOT
 set -uo pipefail
 root=${1:?usage: check_layers.sh SOURCE_ROOT}
@@ -30,10 +33,12 @@ layer_of() {
 }
 
 failures=0
+edges=""  # "from to" per include of one unit by another, for the loop check
 include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
 while IFS=: read -r file _ line; do
   [[ $line =~ $include_pattern ]] || continue
   header=${BASH_REMATCH[1]}
+  [[ -f $header && ${file%.*} != "${header%.*}" ]] && edges+="${file%.*} ${header%.*}"$'\n'
   layer_of "$file"
   from=$layer
   layer_of "$header"
@@ -45,5 +50,14 @@ while IFS=: read -r file _ line; do
   fi
 done <<<"$includes"
 
+# tsort names the units of each loop it finds, one a line, after a line that says it found one.
+loops=$(tsort <<<"$edges" 2>&1 >/dev/null) || {
+  awk '/input contains a loop/ { if (loop != "") print loop; loop = ""; next }
+       { sub(/^tsort: /, ""); loop = loop == "" ? $0 : loop ", " $0 }
+       END { if (loop != "") print loop }' <<<"$loops" |
+    while IFS= read -r loop; do echo "FAIL: these units include one another, in a loop: $loop" >&2; done
+  failures=$((failures + 1))
+}
+
 if ((failures)); then exit 1; fi
-echo "ok: every include runs down the layers"
+echo "ok: every include runs down the layers, and no unit includes one that includes it"

@@ -2,7 +2,7 @@
 #include "ui/UnitAbout.h"
 
 #include "identity/ProductIdentity.h"
-#include "ui/UnitMain.h"
+#include "ui/WindowClass.h"
 
 TFormAbout* FormAbout = nullptr;
 
@@ -14,7 +14,7 @@ ui::Label::Settings Line(int top) { return {.origin = {48, top}, .font = kLineFo
 
 }  // namespace
 
-TFormAbout::TFormAbout(ui::Application& application, TFormMain& owner)
+TFormAbout::TFormAbout(ui::Application& application, ui::Form& owner)
     : form_(application,
             {.caption = "About",
              .clientWidth = 475,
@@ -22,7 +22,7 @@ TFormAbout::TFormAbout(ui::Application& application, TFormMain& owner)
              .placement = ui::Placement::OwnerCenter,
              .escapeCloses = true,
              .windowClass = ui::kFormWindowClass},
-            &owner.Form()),
+            &owner),
       lblSoftName_(form_.Controls().Add<ui::Label>(Line(32))),
       lblVerNumber_(form_.Controls().Add<ui::Label>(Line(64))),
       lblWebsite_(form_.Controls().Add<ui::Label>(Line(96))),

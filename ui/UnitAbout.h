@@ -6,11 +6,11 @@
 namespace ui {
 class Application;
 }
-class TFormMain;
 
 class TFormAbout {
 public:
-    TFormAbout(ui::Application& application, TFormMain& owner);
+    // owner: the main window's form, which the dialog stays above and opens centred on.
+    TFormAbout(ui::Application& application, ui::Form& owner);
 
     // Sets the four lines afresh from the product identity, then shows the dialog modally and
     // returns when it has closed.

@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "ui/Resources.h"
 #include "ui/UnitAbout.h"
+#include "ui/WindowClass.h"
 #include "ui/win/Application.h"
 
 TFormMain* FormMain = nullptr;

@@ -5,10 +5,7 @@
 
 namespace ui {
 class Application;
-
-// The window class of the program's two forms, by which other programs (and the tests) find them.
-inline constexpr const char* kFormWindowClass = "PrivacySwitchForm";
-}  // namespace ui
+}
 
 class TFormMain {
 public:

@@ -29,10 +29,11 @@ ui::MonitorArea Monitor(RECT area, Bar bar = Bar::None, bool primary = false)
     return {area, work, primary};
 }
 
-// Centred on an area, each division rounded towards zero, and not before the work area's edge.
-LONG Centred(LONG areaOrigin, LONG areaSize, LONG size, LONG workOrigin)
+// Centred on an area, each division rounded towards zero, then moved inside the work area from
+// workOrigin to workEnd; a window larger than the work area starts at its origin.
+LONG Centred(LONG areaOrigin, LONG areaSize, LONG size, LONG workOrigin, LONG workEnd)
 {
-    return std::max(workOrigin, areaOrigin + (areaSize - size) / 2);
+    return std::max(workOrigin, std::min(workEnd - size, areaOrigin + (areaSize - size) / 2));
 }
 
 std::string Where(const RECT& rect)
@@ -90,43 +91,61 @@ TEST_F(PlacementTest, MainWindowCentresInThePrimaryMonitorsWorkArea)
         const RECT window = WindowRect(main.Form().Handle());
         const RECT work = ui::PrimaryWorkArea(c.monitors);
         const LONG width = window.right - window.left, height = window.bottom - window.top;
-        EXPECT_EQ(window.left, Centred(work.left, work.right - work.left, width, work.left)) << c.layout;
-        EXPECT_EQ(window.top, Centred(work.top, work.bottom - work.top, height, work.top)) << c.layout;
+        EXPECT_EQ(window.left, Centred(work.left, work.right - work.left, width, work.left, work.right)) << c.layout;
+        EXPECT_EQ(window.top, Centred(work.top, work.bottom - work.top, height, work.top, work.bottom)) << c.layout;
         if (height <= work.bottom - work.top) {
             EXPECT_LE(window.bottom, work.bottom) << c.layout << ": the window reaches under the task bar";
         }
     }
 }
 
-// The dialog opens centred over its main window, kept inside the work area of the monitor that
-// holds the main window, whichever side of the primary monitor that lies.
+// The dialog opens centred over its main window, moved inside the work area of the monitor that
+// holds the main window, at whichever edge of it the main window stands, whichever side of the
+// primary monitor that monitor lies. On a monitor smaller than the dialog its top-left corner,
+// where its caption begins, stays in view.
 TEST_F(PlacementTest, AboutOpensCentredOverTheMainWindowOnItsMonitor)
 {
+    const std::vector<ui::MonitorArea> kSmallerThanTheDialog{Monitor({0, 0, 400, 200}, Bar::None, true)};
     struct Case {
         const char* where;
+        const std::vector<ui::MonitorArea>& layout;
         POINT mainWindow;
         RECT expectedWork;  // of the monitor the dialog stays on
     };
     const Case cases[] = {
-        {"on the monitor left of the primary one", {-1200, 100}, kLeftPrimaryAbove[0].work},
-        {"on the monitor above the primary one", {100, -900}, kLeftPrimaryAbove[2].work},
-        {"past the left monitor's left edge", {-1400, 100}, kLeftPrimaryAbove[0].work},
-        {"past the upper monitor's top edge", {100, -1300}, kLeftPrimaryAbove[2].work},
-        {"on the primary monitor", {500, 200}, kLeftPrimaryAbove[1].work},
+        {"on the monitor left of the primary one", kLeftPrimaryAbove, {-1200, 100}, kLeftPrimaryAbove[0].work},
+        {"on the monitor above the primary one", kLeftPrimaryAbove, {100, -900}, kLeftPrimaryAbove[2].work},
+        {"past the left monitor's left edge", kLeftPrimaryAbove, {-1400, 100}, kLeftPrimaryAbove[0].work},
+        {"past the upper monitor's top edge", kLeftPrimaryAbove, {100, -1300}, kLeftPrimaryAbove[2].work},
+        {"on the primary monitor", kLeftPrimaryAbove, {500, 200}, kLeftPrimaryAbove[1].work},
+        {"at the primary's bottom right corner, over its task bar", kLeftPrimaryAbove, {1700, 900}, kLeftPrimaryAbove[1].work},
+        {"past the primary's right edge, on no monitor", kLeftPrimaryAbove, {2500, 300}, kLeftPrimaryAbove[1].work},
+        {"mostly on the left monitor, reaching onto the primary", kLeftPrimaryAbove, {-400, 100}, kLeftPrimaryAbove[0].work},
+        {"mostly on the upper monitor, reaching onto the primary", kLeftPrimaryAbove, {100, -320}, kLeftPrimaryAbove[2].work},
+        {"on a monitor smaller than the dialog", kSmallerThanTheDialog, {50, 20}, kSmallerThanTheDialog[0].work},
     };
-    SetLayout(kLeftPrimaryAbove);
     for (const Case& c : cases) {
+        SetLayout(c.layout);
         TFormMain main(application);
-        TFormAbout about(application, main);
+        TFormAbout about(application, main.Form());
         main.Form().Show();
         MoveTo(main.Form().Handle(), c.mainWindow);
         const RECT owner = WindowRect(main.Form().Handle());
         const RECT opened = OpenedAt(about);
+        const RECT& work = c.expectedWork;
         const LONG width = opened.right - opened.left, height = opened.bottom - opened.top;
-        EXPECT_EQ(opened.left, Centred(owner.left, owner.right - owner.left, width, c.expectedWork.left))
-            << c.where << ": opened at " << Where(opened) << ", its main window at " << Where(owner);
-        EXPECT_EQ(opened.top, Centred(owner.top, owner.bottom - owner.top, height, c.expectedWork.top))
-            << c.where << ": opened at " << Where(opened) << ", its main window at " << Where(owner);
+        const std::string seen = std::string(c.where) + ": opened at " + Where(opened) + ", its main window at " + Where(owner) +
+                                 ", the work area " + Where(work);
+        EXPECT_EQ(opened.left, Centred(owner.left, owner.right - owner.left, width, work.left, work.right)) << seen;
+        EXPECT_EQ(opened.top, Centred(owner.top, owner.bottom - owner.top, height, work.top, work.bottom)) << seen;
+        EXPECT_GE(opened.left, work.left) << seen;
+        EXPECT_GE(opened.top, work.top) << seen;
+        if (width <= work.right - work.left) {
+            EXPECT_LE(opened.right, work.right) << seen;
+        }
+        if (height <= work.bottom - work.top) {
+            EXPECT_LE(opened.bottom, work.bottom) << seen;
+        }
     }
 }
 
@@ -148,8 +167,11 @@ TEST_F(PlacementTest, AboutKeepsItsPlaceUntilThatPlaceLiesOnNoMonitor)
     const RECT again = OpenedAt(*formAbout);
     const RECT owner = WindowRect(MainWindow());
     const LONG width = again.right - again.left, height = again.bottom - again.top;
-    EXPECT_EQ(again.left, Centred(owner.left, owner.right - owner.left, width, 0)) << "opened at " << Where(again);
-    EXPECT_EQ(again.top, Centred(owner.top, owner.bottom - owner.top, height, 0)) << "opened at " << Where(again);
+    const RECT work = twoMonitors[0].work;
+    EXPECT_EQ(again.left, Centred(owner.left, owner.right - owner.left, width, work.left, work.right))
+        << "opened at " << Where(again);
+    EXPECT_EQ(again.top, Centred(owner.top, owner.bottom - owner.top, height, work.top, work.bottom))
+        << "opened at " << Where(again);
 }
 
 // The monitors as the system lists them: Wine's one monitor, primary, at 0,0.

@@ -34,7 +34,7 @@ WindowsFixture::WindowsFixture()
     OpenLog("record.log");
     formMain = std::make_unique<TFormMain>(application);
     FormMain = formMain.get();
-    formAbout = std::make_unique<TFormAbout>(application, *formMain);
+    formAbout = std::make_unique<TFormAbout>(application, formMain->Form());
     FormAbout = formAbout.get();
 }
 

@@ -55,18 +55,6 @@ void ControlHost::SetName(ControlId<Picture> picture, const platform::AnsiText& 
 
 bool ControlHost::IsRead(ControlIndex control) const { return std::ranges::find(reading_, control) != reading_.end(); }
 
-LONG ControlHost::ChildIdOf(ControlIndex control) const
-{
-    const auto read = std::ranges::find(reading_, control);
-    return read == reading_.end() ? CHILDID_SELF : static_cast<LONG>(read - reading_.begin()) + 1;
-}
-
-ControlIndex ControlHost::ControlOfChild(LONG childId) const
-{
-    if (childId < 1 || static_cast<size_t>(childId) > reading_.size()) return ControlIndex::None;
-    return reading_[static_cast<size_t>(childId) - 1];
-}
-
 Role ControlHost::RoleOf(ControlIndex control) const
 {
     return std::visit([](const auto& c) { return c.AccessibleRole(); }, At(control));
@@ -379,10 +367,10 @@ RECT ControlHost::FocusRect(ControlIndex control) const
     return area;
 }
 
-// Screen readers hear of a change to a control they read, named by its child id.
+// The form tells screen readers of a change to a control they read.
 void ControlHost::Notify(DWORD event, ControlIndex control) const
 {
-    if (window_ && IsRead(control)) NotifyWinEvent(event, window_, OBJID_CLIENT, ChildIdOf(control));
+    if (window_ && announce_ && IsRead(control)) announce_(event, control);
 }
 
 void ControlHost::Invalidate(const RECT& area) const

@@ -2,7 +2,8 @@
 // in reading order, keeps the hot, pressed and focused control and the Space latch, paints them in
 // the system's colours as they are at each paint (repainting when the scheme changes), and takes the
 // window's input through one entry, OnMessage. The form owns the window and hands the host its
-// messages; the screen reader's object (FormAccessible) reads the host alone.
+// messages; the screen reader's object (FormAccessible) reads the host alone, and numbers the
+// controls of its reading order for screen readers.
 //
 // The mouse: a click is a left press on a control, the topmost under the pointer, and a release
 // inside that control's bounds, whatever lies over it there; the second press of a double click is
@@ -13,13 +14,14 @@
 // The host names every control by its ControlIndex, its place in painting order; a form holds the
 // ControlId that Add hands out, the same index with its kind. The controls are read through Get;
 // what changes them (a label's text, a picture's name) goes through the host, which repaints and
-// tells screen readers.
+// tells the form, which tells screen readers.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -65,7 +67,7 @@ public:
         return std::get<Kind>(At(control.index));
     }
 
-    // Each change is repainted and announced to screen readers (EVENT_OBJECT_NAMECHANGE).
+    // Each change is repainted and announced (EVENT_OBJECT_NAMECHANGE).
     void SetText(ControlId<Label> label, const platform::AnsiText& text);
     void SetName(ControlId<Picture> picture, const platform::AnsiText& name);
 
@@ -77,12 +79,6 @@ public:
         SetReadingOrder(std::vector<ControlIndex>{controls.index...});
     }
     std::span<const ControlIndex> ReadingOrder() const { return reading_; }
-
-    // A screen reader knows a control of the reading order by its child id, its position there + 1;
-    // CHILDID_SELF (0) is the client area itself. ChildIdOf gives CHILDID_SELF for a control that is
-    // not read; ControlOfChild gives None for an id that no control has.
-    LONG ChildIdOf(ControlIndex control) const;
-    ControlIndex ControlOfChild(LONG childId) const;
 
     Role RoleOf(ControlIndex control) const;
     const platform::AnsiText& NameOf(ControlIndex control) const;
@@ -116,6 +112,9 @@ public:
     }
     HWND Window() const { return window_; }
     UINT ClickMessage() const { return clickMessage_; }
+    // Told, while the window exists, of each change that screen readers hear of: a control's name
+    // (EVENT_OBJECT_NAMECHANGE) or the focus (EVENT_OBJECT_FOCUS). The form tells them.
+    void OnAnnounce(std::function<void(DWORD event, ControlIndex control)> announce) { announce_ = std::move(announce); }
     // Lays every control out at scale; the caller repaints.
     void LayOut(const Scale& scale);
 
@@ -159,6 +158,7 @@ private:
     Scale scale_;
     HWND window_ = nullptr;
     UINT clickMessage_ = 0;
+    std::function<void(DWORD event, ControlIndex control)> announce_;
     std::vector<AnyControl> controls_;                // painting order, back to front: a ControlIndex indexes it
     std::vector<ControlIndex> reading_;               // reading order
     ControlIndex hot_ = ControlIndex::None;           // under the pointer

@@ -2,6 +2,7 @@
 // the screen reader's object.
 #include "ui/win/Form.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -40,12 +41,13 @@ void RegisterFormClass(HINSTANCE instance, WNDPROC procedure, const platform::An
                                  platform::DescribeOsError(static_cast<int>(GetLastError())));
 }
 
-// Centred on an area, the division rounding towards zero, and never before the work area's edge:
-// a window too large for it starts at its top-left corner.
-int CentredOrigin(int areaOrigin, int areaSize, int size, int workOrigin)
+// Centred on an area, the division rounding towards zero, then moved inside the work area, from
+// workOrigin to workEnd: back from its far edge, then clear of its near one, so that a window larger
+// than the work area starts at the work area's origin, where its caption begins.
+int CentredOrigin(int areaOrigin, int areaSize, int size, int workOrigin, int workEnd)
 {
     const int origin = areaOrigin + (areaSize - size) / 2;
-    return origin < workOrigin ? workOrigin : origin;
+    return std::max(workOrigin, std::min(origin, workEnd - size));
 }
 
 }  // namespace
@@ -65,6 +67,8 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
       scale_{owner ? owner->Dpi() : WindowDpi(nullptr)},
       controls_(application, scale_)
 {
+    controls_.OnAnnounce(
+        [this](DWORD event, ControlIndex control) { FormAccessible::Announce(window_.Get(), event, controls_, control); });
     mainRole_ = application_.TakeMainRole([this] {
         Show();
         return Visible();
@@ -206,9 +210,9 @@ void Form::Close()
     }
 }
 
-// In the work area of the monitor concerned, clear of the task bar: the primary monitor's for a form
-// centred on the screen, the owner's monitor's for one centred on its owner, wherever that monitor
-// lies on the virtual screen.
+// Inside the work area of the monitor concerned, on all four edges, clear of the task bar: the
+// primary monitor's for a form centred on the screen, the owner's monitor's for one centred on its
+// owner, wherever that monitor lies on the virtual screen and wherever the owner stands on it.
 // The owner chain, as at Handle.
 // NOLINTNEXTLINE(misc-no-recursion)
 POINT Form::CentredPosition(SIZE outer)
@@ -218,8 +222,8 @@ POINT Form::CentredPosition(SIZE outer)
     RECT area = work;
     if (placement_ == Placement::OwnerCenter && owner_ && GetWindowRect(owner_->Handle(), &area))
         work = WorkAreaFor(monitors, area);
-    return {CentredOrigin(area.left, area.right - area.left, outer.cx, work.left),
-            CentredOrigin(area.top, area.bottom - area.top, outer.cy, work.top)};
+    return {CentredOrigin(area.left, area.right - area.left, outer.cx, work.left, work.right),
+            CentredOrigin(area.top, area.bottom - area.top, outer.cy, work.top, work.bottom)};
 }
 
 // Centred at the first appearance; it was centred when it was made, so it moves only when its size

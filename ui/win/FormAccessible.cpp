@@ -2,7 +2,9 @@
 // navigation and the default action.
 #include "ui/win/FormAccessible.h"
 
+#include <algorithm>
 #include <new>
+#include <span>
 #include <string>
 
 #include "platform/WideText_win.h"
@@ -70,9 +72,29 @@ HRESULT FormAccessible::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL;
 HRESULT FormAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
 HRESULT FormAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) { return E_NOTIMPL; }
 
+LONG FormAccessible::ChildIdOf(const ControlHost& controls, ControlIndex control)
+{
+    const std::span<const ControlIndex> reading = controls.ReadingOrder();
+    const auto read = std::ranges::find(reading, control);
+    return read == reading.end() ? CHILDID_SELF : static_cast<LONG>(read - reading.begin()) + 1;
+}
+
+ControlIndex FormAccessible::ControlOfChild(const ControlHost& controls, LONG childId)
+{
+    const std::span<const ControlIndex> reading = controls.ReadingOrder();
+    if (childId < 1 || static_cast<size_t>(childId) > reading.size()) return ControlIndex::None;
+    return reading[static_cast<size_t>(childId) - 1];
+}
+
+void FormAccessible::Announce(HWND window, DWORD event, const ControlHost& controls, ControlIndex control)
+{
+    const LONG child = ChildIdOf(controls, control);
+    if (window && child != CHILDID_SELF) NotifyWinEvent(event, window, OBJID_CLIENT, child);
+}
+
 ControlIndex FormAccessible::ControlOf(const VARIANT& child) const
 {
-    return child.vt == VT_I4 ? controls_->ControlOfChild(child.lVal) : ControlIndex::None;
+    return child.vt == VT_I4 ? ControlOfChild(*controls_, child.lVal) : ControlIndex::None;
 }
 
 // The program's texts are in the ANSI code page.
@@ -226,7 +248,7 @@ HRESULT FormAccessible::get_accFocus(VARIANT* focus)
         if (!focus) return E_POINTER;
         SetEmpty(focus);
         if (GetFocus() != controls_->Window()) return S_FALSE;
-        SetLong(focus, controls_->ChildIdOf(controls_->Focused()));
+        SetLong(focus, ChildIdOf(*controls_, controls_->Focused()));
         return S_OK;
     });
 }
@@ -294,21 +316,21 @@ HRESULT FormAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
         ControlIndex target = ControlIndex::None;
         if (IsSelf(start)) {
             if (direction == NAVDIR_FIRSTCHILD)
-                target = controls_->ControlOfChild(1);
+                target = ControlOfChild(*controls_, 1);
             else if (direction == NAVDIR_LASTCHILD)
-                target = controls_->ControlOfChild(static_cast<LONG>(controls_->ReadingOrder().size()));
+                target = ControlOfChild(*controls_, static_cast<LONG>(controls_->ReadingOrder().size()));
             else
                 return standard_->accNavigate(direction, start, end);
         } else {
             const ControlIndex from = ControlOf(start);
             if (from == ControlIndex::None) return E_INVALIDARG;
             if (direction == NAVDIR_NEXT)
-                target = controls_->ControlOfChild(controls_->ChildIdOf(from) + 1);
+                target = ControlOfChild(*controls_, ChildIdOf(*controls_, from) + 1);
             else if (direction == NAVDIR_PREVIOUS)
-                target = controls_->ControlOfChild(controls_->ChildIdOf(from) - 1);
+                target = ControlOfChild(*controls_, ChildIdOf(*controls_, from) - 1);
         }
         if (target == ControlIndex::None) return S_FALSE;
-        SetLong(end, controls_->ChildIdOf(target));
+        SetLong(end, ChildIdOf(*controls_, target));
         return S_OK;
     });
 }
@@ -323,7 +345,7 @@ HRESULT FormAccessible::accHitTest(long x, long y, VARIANT* child)
         RECT client;
         GetClientRect(controls_->Window(), &client);
         if (!PtInRect(&client, point)) return standard_->accHitTest(x, y, child);
-        SetLong(child, controls_->ChildIdOf(controls_->ReadControlAt(point)));
+        SetLong(child, ChildIdOf(*controls_, controls_->ReadControlAt(point)));
         return S_OK;
     });
 }

@@ -1,6 +1,6 @@
 // The IAccessible of a form's client area: its children are the controls of the form's reading
-// order (push buttons and texts), known by their child ids (ControlHost::ChildIdOf), read from the
-// form's ControlHost alone.
+// order (push buttons and texts), known by their child ids (ChildIdOf), read from the form's
+// ControlHost alone.
 // What concerns the client area itself (its name, parent, location) comes from the system's
 // standard object for it.
 #pragma once
@@ -29,6 +29,15 @@ public:
 
     // The form is going: every later call fails with CO_E_OBJNOTCONNECTED.
     void Disconnect();
+
+    // A screen reader knows a control of the reading order by its child id, its position there + 1;
+    // CHILDID_SELF (0) is the client area itself. ChildIdOf gives CHILDID_SELF for a control that is
+    // not read; ControlOfChild gives None for an id that no control has.
+    static LONG ChildIdOf(const ControlHost& controls, ControlIndex control);
+    static ControlIndex ControlOfChild(const ControlHost& controls, LONG childId);
+    // Tells the screen readers that listen to the window of an event on a control they read, named
+    // by its child id; nothing for a control that is not read. The form's object need not exist.
+    static void Announce(HWND window, DWORD event, const ControlHost& controls, ControlIndex control);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
