@@ -12,7 +12,8 @@ void RunEditionCycle(const platform::Utf8Path& debugIniPath, const platform::Utf
     const int32_t from = debugIni.SoftIdFrom();
     const int32_t to = debugIni.SoftIdTo();
     if (from == 0 || to == 0 || from > to) return;
-    // Advanced in the stored value's own 32-bit arithmetic, without signed overflow.
-    debugIni.SetSoftIdFrom(static_cast<int32_t>(static_cast<uint32_t>(from) + 1u));
+    // Advanced in 64 bits: from the top of the 32-bit range, a wrap round to its bottom would pass
+    // the range check again and cycle on for ever; one above it reads as 0 and stops the cycle.
+    debugIni.SetSoftIdFrom(int64_t{from} + 1);
     settings::WriteEditionId(dataIniPath, from, settings::RandomNoise());  // never 0: a zero bound stopped the cycle
 }
