@@ -3,7 +3,6 @@
 
 #include "settings/DataIni.h"
 #include "settings/DebugIni.h"
-#include "settings/EditionIdCode.h"
 
 void RunEditionCycle(const platform::Utf8Path& debugIniPath, const platform::Utf8Path& dataIniPath)
 {
@@ -15,5 +14,6 @@ void RunEditionCycle(const platform::Utf8Path& debugIniPath, const platform::Utf
     // Advanced in 64 bits: from the top of the 32-bit range, a wrap round to its bottom would pass
     // the range check again and cycle on for ever; one above it reads as 0 and stops the cycle.
     debugIni.SetSoftIdFrom(int64_t{from} + 1);
-    settings::WriteEditionId(dataIniPath, from, settings::RandomNoise());  // never 0: a zero bound stopped the cycle
+    // Never 0: a zero bound stopped the cycle.
+    settings::WriteEditionId(dataIniPath, settings::kDataIniSection, settings::kDataIniKey, from);
 }

@@ -73,7 +73,7 @@ class EditionCycleTest : public ProgramFixture {
 protected:
     void WriteDebugIni(const std::string& control) { WriteFileBytes(File("Debug.ini"), "[Control]\r\n" + control); }
     void Cycle() { RunEditionCycle(File("Debug.ini"), File("Data.ini")); }
-    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini")); }
+    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini"), "Software", "Id", 0); }
 };
 
 TEST_F(EditionCycleTest, StepsThroughTheRangeThenStays)

@@ -149,9 +149,11 @@ int Write(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const platform::Utf8Path path = editiontool::DataIniPath(folder);
-    settings::WriteEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
+    settings::WriteEditionId(path, settings::kDataIniSection, settings::kDataIniKey, *identifier,
+                             editiontool::NoiseFor(*identifier));
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
-    const int32_t selected = settings::ReadEditionId(path);
+    const int32_t selected =
+        settings::ReadEditionId(path, settings::kDataIniSection, settings::kDataIniKey, settings::kDefaultEditionId);
     if (selected != *identifier)
         return Failure(kFailed, "wrote " + path.Utf8() + ", but it reads back as " + Described(selected));
     std::printf("Wrote %s: it selects %s.\n", path.Utf8().c_str(), Described(selected).c_str());
@@ -168,7 +170,8 @@ int Read(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const platform::Utf8Path path = editiontool::DataIniPath(folder);
-    const int32_t selected = settings::ReadEditionId(path);
+    const int32_t selected =
+        settings::ReadEditionId(path, settings::kDataIniSection, settings::kDataIniKey, settings::kDefaultEditionId);
     if (!identity::FindEditionName(selected)) {
         std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n",
                     path.Utf8().c_str(), Described(selected).c_str());
