@@ -42,10 +42,14 @@ void app::RunStartUpSequence(const UserNotices& notices)
         return true;
     });
     WriteLogOrReport("Load Software Number");
-    EditionId =
-        OrReported(notices, settings::kDefaultEditionId, [] { return settings::ReadEditionId(AppFile(settings::kDataIniName)); });
-    ProductIdentity.VersionText = OrReported(notices, std::string(settings::kDefaultVersionText),
-                                             [] { return settings::ReadVersionText(AppFile(settings::kVersionIniName)); });
+    EditionId = OrReported(notices, settings::kDefaultEditionId, [] {
+        return settings::ReadEditionId(AppFile(settings::kDataIniName), settings::kDataIniSection, settings::kDataIniKey,
+                                       settings::kDefaultEditionId);
+    });
+    ProductIdentity.VersionText = OrReported(notices, std::string(settings::kDefaultVersionText), [] {
+        return settings::ReadIniString(AppFile(settings::kVersionIniName), settings::kVersionIniSection, settings::kVersionIniKey,
+                                       settings::kDefaultVersionText);
+    });
     LoadProductIdentity(notices);
     runlog::LogOrReport([] {
         LogSystemInfo(ProductIdentity.DisplayName, ProductIdentity.EditionKind, ProductIdentity.VersionText,

@@ -38,7 +38,7 @@ std::optional<int32_t> ReferenceDecode(std::string_view text)
 int32_t ReadId(const platform::Utf8Path& path)
 {
     try {
-        return settings::ReadEditionId(path);
+        return settings::ReadEditionId(path, "Software", "Id", settings::kDefaultEditionId);
     } catch (const std::exception& error) {
         fuzz::Fail("ReadEditionId threw on a readable file", error.what());
     } catch (...) {
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Written with its noise digits, an identifier whose encoded form fills the eight characters
         // read reads back as itself.
         if (encoded.size() == 8) {
-            settings::WriteEditionId(path, number, settings::RandomNoise());
+            settings::WriteEditionId(path, "Software", "Id", number);
             const int32_t reread = ReadId(path);
             FUZZ_CHECK(reread == number, std::to_string(number) + " written, " + std::to_string(reread) + " read; file " +
                                              fuzz::Shown(fuzz::ReadFileBytes(path)));

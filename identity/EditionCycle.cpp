@@ -3,7 +3,6 @@
 
 #include "settings/DataIni.h"
 #include "settings/DebugIni.h"
-#include "settings/EditionIdCode.h"
 
 void RunEditionCycle(const platform::Utf8Path& debugIniPath, const platform::Utf8Path& dataIniPath)
 {
@@ -12,7 +11,9 @@ void RunEditionCycle(const platform::Utf8Path& debugIniPath, const platform::Utf
     const int32_t from = debugIni.SoftIdFrom();
     const int32_t to = debugIni.SoftIdTo();
     if (from == 0 || to == 0 || from > to) return;
-    // Advanced in the stored value's own 32-bit arithmetic, without signed overflow.
-    debugIni.SetSoftIdFrom(static_cast<int32_t>(static_cast<uint32_t>(from) + 1u));
-    settings::WriteEditionId(dataIniPath, from, settings::RandomNoise());  // never 0: a zero bound stopped the cycle
+    // Advanced in 64 bits: from the top of the 32-bit range, a wrap round to its bottom would pass
+    // the range check again and cycle on for ever; one above it reads as 0 and stops the cycle.
+    debugIni.SetSoftIdFrom(int64_t{from} + 1);
+    // Never 0: a zero bound stopped the cycle.
+    settings::WriteEditionId(dataIniPath, settings::kDataIniSection, settings::kDataIniKey, from);
 }

@@ -1,4 +1,4 @@
-// The identifier of "Data.ini" over TIniFile32 and its stored text.
+// The one-shot reads and writes of a stored identifier, over TIniFile32.
 #include "settings/DataIni.h"
 
 #include "settings/EditionIdCode.h"
@@ -7,9 +7,6 @@
 namespace settings {
 
 namespace {
-
-constexpr const char* kIdSection = "Software";
-constexpr const char* kIdKey = "Id";
 
 // The default edition's encoded digits are one letter, and the noise's first seven digits would
 // then be read with it as the identifier. Eight letters for 0 decode to 0, the default edition.
@@ -21,14 +18,20 @@ std::string StoredText(int32_t identifier, uint32_t noise)
 
 }  // namespace
 
-int32_t ReadEditionId(const platform::Utf8Path& dataIniPath)
+int32_t ReadEditionId(const platform::Utf8Path& path, const std::string& section, const std::string& key, int32_t defaultValue)
 {
-    return IdFromStoredText(TIniFile32(dataIniPath).ReadString(kIdSection, kIdKey, ""), kDefaultEditionId);
+    return IdFromStoredText(TIniFile32(path).ReadString(section, key, ""), defaultValue);
 }
 
-void WriteEditionId(const platform::Utf8Path& dataIniPath, int32_t identifier, uint32_t noise)
+void WriteEditionId(const platform::Utf8Path& path, const std::string& section, const std::string& key, int32_t identifier)
 {
-    TIniFile32(dataIniPath).WriteString(kIdSection, kIdKey, StoredText(identifier, noise));
+    WriteEditionId(path, section, key, identifier, RandomNoise());
+}
+
+void WriteEditionId(const platform::Utf8Path& path, const std::string& section, const std::string& key, int32_t identifier,
+                    uint32_t noise)
+{
+    TIniFile32(path).WriteString(section, key, StoredText(identifier, noise));
 }
 
 bool StoresFaithfully(int32_t identifier)

@@ -1,6 +1,8 @@
 // The keys of "Debug.ini" over TIniFile32.
 #include "settings/DebugIni.h"
 
+#include <string>
+
 namespace settings {
 
 namespace {
@@ -15,6 +17,6 @@ bool DebugIni::StartDebug() const { return file_.ReadBool(kSection, "StartDebug"
 int32_t DebugIni::SoftIdFrom() const { return file_.ReadInteger(kSection, "SoftIdFrom", 0); }
 int32_t DebugIni::SoftIdTo() const { return file_.ReadInteger(kSection, "SoftIdTo", 0); }
 
-void DebugIni::SetSoftIdFrom(int32_t identifier) { file_.WriteInteger(kSection, "SoftIdFrom", identifier); }
+void DebugIni::SetSoftIdFrom(int64_t identifier) { file_.WriteString(kSection, "SoftIdFrom", std::to_string(identifier)); }
 
 }  // namespace settings

@@ -22,8 +22,10 @@ public:
     int32_t SoftIdFrom() const;
     int32_t SoftIdTo() const;
 
-    // Rewrites SoftIdFrom. Raises platform::FileError.
-    void SetSoftIdFrom(int32_t identifier);
+    // Rewrites SoftIdFrom in decimal. It takes one above the top of the 32-bit range too: stored as
+    // its decimal text, that reads back as no number, hence 0, which keeps the cycle stopped.
+    // Raises platform::FileError.
+    void SetSoftIdFrom(int64_t identifier);
 
 private:
     TIniFile32 file_;

@@ -1,13 +1,14 @@
-// The version text of "Version.ini" over TIniFile32.
+// The one-shot read of a settings text over TIniFile32.
 #include "settings/VersionIni.h"
 
 #include "settings/IniFiles32.h"
 
 namespace settings {
 
-std::string ReadVersionText(const platform::Utf8Path& versionIniPath)
+std::string ReadIniString(const platform::Utf8Path& path, const std::string& section, const std::string& key,
+                          const std::string& defaultValue)
 {
-    return TIniFile32(versionIniPath).ReadString("Software", "Version", kDefaultVersionText);
+    return TIniFile32(path).ReadString(section, key, defaultValue);
 }
 
 }  // namespace settings

@@ -12,6 +12,17 @@
 
 using namespace settings;
 
+namespace {
+
+// [Software] Id of a Data.ini, as the start and the cycle read and write it.
+int32_t ReadDataIni(const platform::Utf8Path& path) { return ReadEditionId(path, "Software", "Id", 0); }
+void WriteDataIni(const platform::Utf8Path& path, int32_t identifier, uint32_t noise)
+{
+    WriteEditionId(path, "Software", "Id", identifier, noise);
+}
+
+}  // namespace
+
 TEST(EditionIdCode, DigitTableIsTheStoredOne)
 {
     EXPECT_EQ(EncodeDigits(51001000), "xaqqaqqq");
@@ -59,8 +70,8 @@ TEST(EditionIdFile, EightDigitIdentifiersRoundTripWithFreshNoise)
         if (row.editionId == 0) continue;
         std::set<std::string> storedTexts;
         for (int write = 0; write < 4; ++write) {
-            WriteEditionId(path, row.editionId, RandomNoise());
-            EXPECT_EQ(ReadEditionId(path), row.editionId);
+            WriteDataIni(path, row.editionId, RandomNoise());
+            EXPECT_EQ(ReadDataIni(path), row.editionId);
             const std::string stored = TIniFile32(path).ReadString("Software", "Id", "");
             ASSERT_GE(stored.size(), 9u);
             ASSERT_LE(stored.size(), 18u);
@@ -96,7 +107,7 @@ TEST(EditionIdFile, ReadsOnlyTheFirstEightCharacters)
         TempFolder folder;
         const platform::Utf8Path path = folder.File("Data.ini");
         if (c.file) WriteFileBytes(path, c.file);
-        EXPECT_EQ(ReadEditionId(path), c.expected) << (c.file ? c.file : "(no file)");
+        EXPECT_EQ(ReadDataIni(path), c.expected) << (c.file ? c.file : "(no file)");
     }
 }
 
@@ -104,11 +115,11 @@ TEST(EditionIdFile, OtherLengthsAreStoredButReadBackAsAnotherNumber)
 {
     TempFolder folder;
     const platform::Utf8Path path = folder.File("Data.ini");
-    WriteEditionId(path, 123456789, RandomNoise());  // nine digits: cut to eight
-    EXPECT_EQ(ReadEditionId(path), 12345678);
+    WriteDataIni(path, 123456789, RandomNoise());  // nine digits: cut to eight
+    EXPECT_EQ(ReadDataIni(path), 12345678);
     EXPECT_FALSE(StoresFaithfully(123456789));
     WriteFileBytes(path, "keep=me\r\n[Software]\r\nOther=1\r\n");
-    WriteEditionId(path, 51001002, 7);
+    WriteDataIni(path, 51001002, 7);
     EXPECT_EQ(ReadFileBytes(path), "keep=me\r\n[Software]\r\nOther=1\r\nId=xaqqaqqz7\r\n");
 }
 
@@ -129,21 +140,69 @@ TEST(EditionIdFile, StoredTextReadsBackAsTheIdentifierWritten)
     for (const Case& c : cases) {
         TempFolder folder;
         const platform::Utf8Path path = folder.File("Data.ini");
-        WriteEditionId(path, c.identifier, c.noise);
+        WriteDataIni(path, c.identifier, c.noise);
         EXPECT_EQ(ReadFileBytes(path), std::string("\r\n[Software]\r\nId=") + c.stored + "\r\n");
-        EXPECT_EQ(ReadEditionId(path), c.identifier) << c.stored;
+        EXPECT_EQ(ReadDataIni(path), c.identifier) << c.stored;
         EXPECT_TRUE(StoresFaithfully(c.identifier)) << c.identifier;
     }
+}
+
+// The one-shot operations read and write the section and key they are given, answer with the
+// caller's default, and read the file afresh on every call.
+TEST(SettingsFiles, OneShotOperationsTakeTheirSectionKeyAndDefault)
+{
+    TempFolder folder;
+    const platform::Utf8Path path = folder.File("Vendor.ini");
+    const std::string file = "[Software]\r\nId=xaqqaqqq1\r\nVersion= 2.5 \r\n[Vendor]\r\nCode=xaqqaqqs2\r\nZero=qqqqqqqq3\r\n";
+    WriteFileBytes(path, file);
+    struct IdCase {
+        const char* section;
+        const char* key;
+        int32_t defaultValue;
+        int32_t expected;
+    };
+    const IdCase idCases[] = {
+        {"Software", "Id", 0, 51001000},
+        {"Vendor", "Code", 0, 51001004},
+        {"Vendor", "Id", 51001003, 51001003},    // no such key: the caller's default
+        {"Vendor", "Zero", 51001002, 51001002},  // decodes to 0: the caller's default
+    };
+    for (const IdCase& c : idCases)
+        EXPECT_EQ(ReadEditionId(path, c.section, c.key, c.defaultValue), c.expected) << c.section << " " << c.key;
+    struct TextCase {
+        const char* section;
+        const char* key;
+        const char* defaultValue;
+        const char* expected;
+    };
+    const TextCase textCases[] = {
+        {"Software", "Version", "0.1", "2.5"},
+        {"Vendor", "Version", "0.1", "0.1"},
+        {"Vendor", "Code", "", "xaqqaqqs2"},
+        {"Other", "Code", "none", "none"},
+    };
+    for (const TextCase& c : textCases)
+        EXPECT_EQ(ReadIniString(path, c.section, c.key, c.defaultValue), c.expected) << c.section << " " << c.key;
+
+    WriteEditionId(path, "Vendor", "Code", 51001001);
+    EXPECT_EQ(ReadEditionId(path, "Vendor", "Code", 0), 51001001);
+    EXPECT_EQ(ReadEditionId(path, "Software", "Id", 0), 51001000) << "another key was changed";
+    const std::string stored = ReadIniString(path, "Vendor", "Code", "");
+    EXPECT_EQ(stored.substr(0, 8), "xaqqaqqa");
+    EXPECT_EQ(stored.substr(8).find_first_not_of("0123456789"), std::string::npos) << stored;
+    WriteFileBytes(path, "[Vendor]\r\nCode=xaqqaqqw\r\n");  // changed behind the operations' back
+    EXPECT_EQ(ReadEditionId(path, "Vendor", "Code", 0), 51001003);
+    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
 }
 
 TEST(VersionIni, GivesTrimmedValueOrDefault)
 {
     TempFolder folder;
     const platform::Utf8Path path = folder.File("Version.ini");
-    EXPECT_EQ(ReadVersionText(path), "0.1");
+    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
     EXPECT_FALSE(PathExists(path)) << "a read creates no file";
     WriteFileBytes(path, "[Software]\r\nVersion=\r\n");
-    EXPECT_EQ(ReadVersionText(path), "0.1");
+    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "0.1");
     WriteFileBytes(path, "[Software]\r\nVersion  =  2.5  \r\n");
-    EXPECT_EQ(ReadVersionText(path), "2.5");
+    EXPECT_EQ(ReadIniString(path, "Software", "Version", "0.1"), "2.5");
 }

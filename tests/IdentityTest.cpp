@@ -73,7 +73,7 @@ class EditionCycleTest : public ProgramFixture {
 protected:
     void WriteDebugIni(const std::string& control) { WriteFileBytes(File("Debug.ini"), "[Control]\r\n" + control); }
     void Cycle() { RunEditionCycle(File("Debug.ini"), File("Data.ini")); }
-    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini")); }
+    int32_t StoredId() { return settings::ReadEditionId(File("Data.ini"), "Software", "Id", 0); }
 };
 
 TEST_F(EditionCycleTest, StepsThroughTheRangeThenStays)
@@ -98,13 +98,31 @@ TEST_F(EditionCycleTest, HexadecimalStartIsUsedAndRewrittenInDecimal)
 
 TEST_F(EditionCycleTest, EqualBoundsWriteExactlyOnce)
 {
-    WriteDebugIni("StartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001002\r\n");
-    Cycle();
-    const std::string afterFirst = ReadFileBytes(File("Data.ini"));
-    EXPECT_EQ(StoredId(), 51001002);
-    Cycle();
-    Cycle();
-    EXPECT_EQ(ReadFileBytes(File("Data.ini")), afterFirst);
+    // Each row: the bound, what its stored text reads back as (only eight digits come back whole),
+    // and the SoftIdFrom the first start leaves.
+    const struct {
+        const char* bound;
+        int32_t readBack;
+        const char* advanced;
+    } rows[] = {
+        {"51001002", 51001002, "51001003"},
+        {"2147483647", 21474836, "2147483648"},  // the top of the range: one above it must not wrap round
+    };
+    for (const auto& row : rows) {
+        const std::string bound = row.bound;
+        WriteDebugIni("StartDebug=1\r\nSoftIdFrom=" + bound + "\r\nSoftIdTo=" + bound + "\r\n");
+        std::filesystem::remove(File("Data.ini").Utf8());
+        Cycle();
+        EXPECT_EQ(StoredId(), row.readBack) << bound;
+        const std::string debugAfterFirst = ReadFileBytes(File("Debug.ini"));
+        const std::string dataAfterFirst = ReadFileBytes(File("Data.ini"));
+        EXPECT_EQ(debugAfterFirst,
+                  "[Control]\r\nStartDebug=1\r\nSoftIdFrom=" + std::string(row.advanced) + "\r\nSoftIdTo=" + bound + "\r\n");
+        Cycle();
+        Cycle();
+        EXPECT_EQ(ReadFileBytes(File("Debug.ini")), debugAfterFirst) << bound;
+        EXPECT_EQ(ReadFileBytes(File("Data.ini")), dataAfterFirst) << bound;
+    }
 }
 
 TEST_F(EditionCycleTest, WritesNothingWhenOffOrOutOfRange)

@@ -93,14 +93,14 @@ TEST(SettingsSave, PathsOfTheFullLengthSaveAndCycle)
     WriteFileBytes(debugIni, "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001001\r\nSoftIdTo=51001004\r\n");
     EXPECT_NO_THROW(RunEditionCycle(debugIni, dataIni));
     EXPECT_EQ(ReadFileBytes(debugIni), "[Control]\r\nStartDebug=1\r\nSoftIdFrom=51001002\r\nSoftIdTo=51001004\r\n");
-    EXPECT_EQ(settings::ReadEditionId(dataIni), 51001001);
+    EXPECT_EQ(settings::ReadEditionId(dataIni, "Software", "Id", 0), 51001001);
 
     const platform::Utf8Path dataFolder = FolderForPathLength(root.Path(), "Data.ini", platform::kMaxPathLength);
     const platform::Utf8Path fullLengthDataIni = dataFolder.Plus("Data.ini");
     ASSERT_EQ(fullLengthDataIni.Utf8().size(), 259u);
     WriteFileBytes(fullLengthDataIni, "[Software]\r\nId=old\r\n");
-    EXPECT_NO_THROW(settings::WriteEditionId(fullLengthDataIni, 51001003, 0));
-    EXPECT_EQ(settings::ReadEditionId(fullLengthDataIni), 51001003);
+    EXPECT_NO_THROW(settings::WriteEditionId(fullLengthDataIni, "Software", "Id", 51001003, 0));
+    EXPECT_EQ(settings::ReadEditionId(fullLengthDataIni, "Software", "Id", 0), 51001003);
     EXPECT_FALSE(PathExists(platform::TemporaryPathFor(fullLengthDataIni)));
 }
 

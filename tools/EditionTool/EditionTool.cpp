@@ -11,6 +11,7 @@
 #include "identity/EditionTable.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "platform/TextEncoding.h"
 #include "settings/DataIni.h"
 #include "tools/EditionTool/DataFile.h"
 
@@ -148,9 +149,11 @@ int Write(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const platform::Utf8Path path = editiontool::DataIniPath(folder);
-    settings::WriteEditionId(path, *identifier, editiontool::NoiseFor(*identifier));
+    settings::WriteEditionId(path, settings::kDataIniSection, settings::kDataIniKey, *identifier,
+                             editiontool::NoiseFor(*identifier));
     // Read it back as the program will, so that a file that selects anything else is never left unnoticed.
-    const int32_t selected = settings::ReadEditionId(path);
+    const int32_t selected =
+        settings::ReadEditionId(path, settings::kDataIniSection, settings::kDataIniKey, settings::kDefaultEditionId);
     if (selected != *identifier)
         return Failure(kFailed, "wrote " + path.Utf8() + ", but it reads back as " + Described(selected));
     std::printf("Wrote %s: it selects %s.\n", path.Utf8().c_str(), Described(selected).c_str());
@@ -167,7 +170,8 @@ int Read(const Args& args)
     if (!platform::FolderExists(folder)) return MissingFolder(folder);
 
     const platform::Utf8Path path = editiontool::DataIniPath(folder);
-    const int32_t selected = settings::ReadEditionId(path);
+    const int32_t selected =
+        settings::ReadEditionId(path, settings::kDataIniSection, settings::kDataIniKey, settings::kDefaultEditionId);
     if (!identity::FindEditionName(selected)) {
         std::printf("%s selects %s, which no edition lists: the program reports a lost data file and ends.\n",
                     path.Utf8().c_str(), Described(selected).c_str());
@@ -221,15 +225,30 @@ int Finished(int code)
     return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int RunGuarded(const std::vector<std::string>& arguments)
 {
     try {
-        return Finished(Run(Args(argv + 1, argv + argc)));
+        return Finished(Run(Args(arguments.begin(), arguments.end())));
     } catch (const platform::FileError& error) {
         return Failure(kFailed, error.what());
     } catch (const std::exception& error) {
         return Failure(kFailed, error.what());
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over in UTF-16 (linked with -municode): the ANSI argv would turn a
+// folder named outside the ANSI code page into question marks, and the tool's paths are UTF-8.
+int wmain(int argc, wchar_t** argv)
+{
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(platform::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+    return RunGuarded(arguments);
+}
+#else
+// The system's arguments are its file names' bytes, UTF-8 as the tool's paths are.
+int main(int argc, char** argv) { return RunGuarded(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -31,6 +31,10 @@ expected_editions=(
 
 # Natively only the clean-ups, under Wine the whole session.
 if ((windows)); then
+  # Wine hands arguments outside ASCII over intact only under a UTF-8 locale; the Windows locale is
+  # then en-US, whose ANSI code page is 1252.
+  export LANG=C.UTF-8
+  unset LC_ALL
   source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-session.sh"
   session_open "${tool[0]}" "$(dirname "$(realpath "$last")")/../wineprefix" || exit 1
 else
@@ -88,6 +92,23 @@ for row in "${table_rows[@]}"; do
   run_tool read "$(tool_path "$folder")"
   expect_rc 0 "read after write $id"
   [[ $out == *"selects $id ($name)"* ]] || fail "read after write $id printed: $out"
+done
+
+# --- Folders named outside ASCII: in the ANSI code page, outside it, Cyrillic, CJK, beyond UTF-16's
+# first plane. Each is written and read, and a missing one is named in the error.
+unicode_folders=("Zürich" "Łukasz Dvořák" "Программы" "工具 ツール" "𝄞 Noten")
+for name in "${unicode_folders[@]}"; do
+  folder="$(new_folder)/$name"
+  mkdir "$folder"
+  run_tool write "$(tool_path "$folder")" 51001003
+  expect_rc 0 "write into $name"
+  [[ -f $folder/Data.ini ]] || fail "write into $name made no Data.ini there"
+  run_tool read "$(tool_path "$folder")"
+  expect_rc 0 "read of $name"
+  [[ $out == *"selects 51001003 (Mivora)"* ]] || fail "read of $name printed: $out"
+  run_tool read "$(tool_path "$folder-missing")"
+  expect_rc 1 "read of a missing $name"
+  [[ $err == *"$(tool_path "$folder-missing")"* ]] || fail "read of a missing $name said: $err"
 done
 
 # --- A folder without Data.ini selects the default edition, and says why -------------------------
