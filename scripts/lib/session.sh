@@ -440,7 +440,7 @@ session_boot_cache_restore() {
 session_boot_cache_store() {
   local cache=$1 key=$2 prefix=$3 user_prefix=$4 new start=$SECONDS
   new=$(mktemp -d "$cache/.$key.XXXXXX") || return 1
-  if tar -C "$prefix" -cf "$new/prefix.tar" . && tar -C "$user_prefix" -cf "$new/user.tar" . &&
+  if session_boot_cache_tar "$prefix" "$new/prefix.tar" && session_boot_cache_tar "$user_prefix" "$new/user.tar" &&
     { [[ -d $cache/$key ]] || mv -T "$new" "$cache/$key"; }; then
     rm -rf "$new"
     find "$cache" -mindepth 1 -maxdepth 1 ! -name "$key" ! -name ".$key.*" -exec rm -rf {} +
@@ -449,6 +449,17 @@ session_boot_cache_store() {
   fi
   rm -rf "$new"
   return 1
+}
+
+# session_boot_cache_tar PREFIX FILE: PREFIX as a tar file. The pool's copies are made meanwhile:
+# they read the prefix and hard-link its DLLs, which changes their link count and so their status
+# time, and tar says "file changed as we read it" and ends with 1 where no byte changed; no other
+# warning is taken.
+session_boot_cache_tar() {
+  local errors code=0
+  errors=$(tar -C "$1" --warning=no-file-changed -cf "$2" . 2>&1) || code=$?
+  [[ -z $errors ]] || echo "$errors" >&2
+  [[ $code == 0 || ($code == 1 && -z $errors) ]]
 }
 
 # session_boot_side_by_side PREFIX DISPLAY USER...: starts the server of each prefix (given as
