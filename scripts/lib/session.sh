@@ -410,11 +410,11 @@ session_open_pool() {
 # and its copies on the pool's displays work so already), so another clone's session may use them.
 
 # session_boot_cache_key: prints the name of the kept prefixes that this session would boot: a hash
-# of the Wine version, the test user and the code that boots them.
+# of the Wine program and its version, the test user and the code that boots them.
 session_boot_cache_key() {
   local version
   version=$("$WINE" --version 2>/dev/null) || { session_say "no Wine version from $WINE"; return 1; }
-  { echo "$version $TEST_USER"; declare -f session_wineboot session_wine_command; } | sha256sum | cut -c1-16
+  { echo "$WINE $version $TEST_USER"; declare -f session_wineboot session_wine_command; } | sha256sum | cut -c1-16
 }
 
 # session_boot_cache_restore KEPT PREFIX USER_PREFIX: unpacks KEPT's two prefixes, where KEPT holds
