@@ -31,12 +31,16 @@ RECT MoveToDpi(HWND window, int dpi)
 
 // What Wine or Windows says the screen is: a window is never made larger than the screen and its
 // frame, so a size that fails on a small screen says so beside it.
+BOOL CALLBACK CountMonitor(HMONITOR, HDC, LPRECT, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
 std::string ScreenText()
 {
     int monitors = 0;
-    EnumDisplayMonitors(
-        nullptr, nullptr, [](HMONITOR, HDC, LPRECT, LPARAM count) { return ++*reinterpret_cast<int*>(count), TRUE; },
-        reinterpret_cast<LPARAM>(&monitors));
+    EnumDisplayMonitors(nullptr, nullptr, &CountMonitor, reinterpret_cast<LPARAM>(&monitors));
     return "on a screen of " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
            std::to_string(GetSystemMetrics(SM_CYSCREEN)) + ", " + std::to_string(monitors) + " monitor(s)";
 }
