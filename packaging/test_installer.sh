@@ -3,7 +3,8 @@
 # uninstall entry checked and the program started from the shortcut; an upgrade that keeps the run
 # log; the registered quiet uninstall, after which nothing is left but what README.md says; a copy
 # of the program running while an upgrade or an uninstall would replace it; a folder outside the
-# ANSI code page; a file that cannot be written.
+# ANSI code page; a file that cannot be written; the uninstall Apps & Features starts, its last page
+# left open a while. The wizards' pages name the edition at their foot, not NSIS.
 #
 # Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE] [--scenario NAME]...
 #        packaging/test_installer.sh --list
@@ -23,7 +24,7 @@
 set -uo pipefail
 
 # The scenarios, in the order the whole script runs them (each one's function: scenario_NAME).
-scenario_names=(editions_a editions_b editions_c upgrade running interactive folders)
+scenario_names=(editions_a editions_b editions_c upgrade running interactive folders uninstall_page_open)
 if [[ ${1:-} == --list ]]; then
   printf '%s\n' "${scenario_names[@]}"
   exit 0
@@ -66,6 +67,9 @@ install_wait=120   # seconds for an installer or an uninstaller to end
 start_wait=60      # seconds until the program shows its window
 end_wait=20        # seconds until a closed program has ended
 gone_wait=30       # seconds until the uninstaller's finisher has removed the folder
+# How long a user leaves the uninstaller's last page open before Close: more than a minute, as one
+# who reads it, or turns to something else, may.
+page_open=65
 
 version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$root/build/package-win32/CMakeCache.txt"; }
@@ -376,6 +380,15 @@ wait_text() {
   return 1
 }
 
+# check_branding CAPTION NAME PAGE: the page of the window CAPTION names the edition NAME at its foot,
+# where NSIS would name itself, and no text of it names NSIS.
+check_branding() {
+  local texts
+  texts=$("$WINE" "$programs/WindowTexts.exe" "$1" 2>/dev/null | tr -d '\r')
+  grep -qxF -- "$2" <<<"$texts" || fail "$3 does not name $2 at its foot: $(tr '\n' '|' <<<"$texts")"
+  ! grep -qi nullsoft <<<"$texts" || fail "$3 names NSIS: $(grep -i nullsoft <<<"$texts" | tr '\n' '|')"
+}
+
 interactive_install_asks() {
   local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before setup main box program pid
   start_from_shortcut pid program "$name"
@@ -389,6 +402,7 @@ interactive_install_asks() {
     kill "$setup" "$pid" 2>/dev/null
     return
   fi
+  check_branding "$name Setup " "$name" "the installer's folder page"
   timeout 10 xdotool mousemove --window "$main" 60 8 click 1 key --window "$main" Return
   # The question is a box of the installer's own caption, and nothing has changed while it asks.
   if box=$(windows_wait_for "$name Setup" "$start_wait") && wait_text "$name Setup" "&Retry"; then
@@ -423,6 +437,35 @@ uninstall_upgraded() {
   run_quiet_uninstall code QuenlarPro
   [[ $code == 0 ]] || fail "the quiet uninstall of the upgraded installation ended with exit code $code"
   check_gone QuenlarPro "Quenlar Pro" "$local_unix/Programs/upgraded"
+}
+
+# --- 7. The uninstall Apps & Features starts, its last page left open more than a minute ------------
+# The registered UninstallString, run as stored, without /S: the uninstaller asks, removes, and
+# shows its last page until the user chooses Close. The folder and uninstall.exe go once it ends,
+# however long that page stayed open.
+uninstall_page_left_open() {
+  local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded caption uninstaller window code
+  caption="$name Uninstall "
+  (cd / && exec "$WINE" "$run_registered" "$uninstall_root\\$(key_of "$part")" UninstallString) >"$work/uninstall-open.out" 2>&1 &
+  uninstaller=$!
+  if ! window=$(windows_wait_for "$caption" "$start_wait") || ! wait_text "$caption" "&Uninstall"; then
+    fail "no uninstaller window on its confirm page"
+    kill "$uninstaller" 2>/dev/null
+    return
+  fi
+  check_branding "$caption" "$name" "the uninstaller's confirm page"
+  timeout 10 xdotool mousemove --window "$window" 60 8 click 1 key --window "$window" Return
+  if ! wait_text "$caption" "&Close"; then
+    fail "the uninstaller did not reach its last page after Uninstall"
+    kill "$uninstaller" 2>/dev/null
+    return
+  fi
+  check_branding "$caption" "$name" "the uninstaller's last page"
+  sleep "$page_open"
+  press_in "$window" Return || fail "Close did not close the uninstaller's last page"
+  windows_wait_exit code "$uninstaller" "$install_wait"
+  [[ $code == 0 ]] || fail "the uninstall from Apps & Features ended with exit code $code"
+  check_gone "$part" "$name" "$folder"
 }
 
 silent_upgrade() { run_installer "$1" "upgrade-running" "$(installer_of QuenlarPro)" /S; }
@@ -537,6 +580,10 @@ scenario_interactive() {
   scenario "Quenlar Pro installed into a folder of its own" install_upgraded interactive
   scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
   scenario "4. the installation the interactive install went on with uninstalls" uninstall_upgraded
+}
+scenario_uninstall_page_open() {
+  scenario "Quenlar Pro installed into a folder of its own" install_upgraded uninstall_page_open
+  scenario "7. the uninstall from Apps & Features, its last page open $page_open s, removes the folder" uninstall_page_left_open
 }
 scenario_folders() {
   scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page
