@@ -4,7 +4,8 @@
 # log; the registered quiet uninstall, after which nothing is left but what README.md says; a copy
 # of the program running while an upgrade or an uninstall would replace it; a folder outside the
 # ANSI code page; a file that cannot be written; the uninstall Apps & Features starts, its last page
-# left open a while. The wizards' pages name the edition at their foot, not NSIS.
+# left open a while, and one started from a console in the program's folder. The wizards' pages
+# name the edition at their foot, not NSIS.
 #
 # Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE] [--scenario NAME]...
 #        packaging/test_installer.sh --list
@@ -16,7 +17,7 @@
 #     64-bit build of the same sources, NSIS's 64-bit stub), under wine64.
 #   TEST_PROGRAMS: the build's folder of tests/installer's programs: RunRegisteredCommand.exe runs a
 #     command line of the registry as Windows does (through wine, one with a blank would be quoted
-#     anew); WindowTexts.exe prints the texts of a window's controls (a wizard's page, a box's text).
+#     anew), in a working folder of the test's choice too; WindowTexts.exe prints the texts of a window's controls (a wizard's page, a box's text).
 #   --scenario NAME: runs that scenario (every one when none is named; --list names them). Each one
 #     makes the state it starts from itself (its own installs first), after clearing every
 #     installation an earlier run left in the prefix, so that each runs alone and in any order: the
@@ -24,7 +25,7 @@
 set -uo pipefail
 
 # The scenarios, in the order the whole script runs them (each one's function: scenario_NAME).
-scenario_names=(editions_a editions_b editions_c upgrade running interactive folders uninstall_page_open)
+scenario_names=(editions_a editions_b editions_c upgrade running interactive folders uninstall_folder_goes)
 if [[ ${1:-} == --list ]]; then
   printf '%s\n' "${scenario_names[@]}"
   exit 0
@@ -439,35 +440,6 @@ uninstall_upgraded() {
   check_gone QuenlarPro "Quenlar Pro" "$local_unix/Programs/upgraded"
 }
 
-# --- 7. The uninstall Apps & Features starts, its last page left open more than a minute ------------
-# The registered UninstallString, run as stored, without /S: the uninstaller asks, removes, and
-# shows its last page until the user chooses Close. The folder and uninstall.exe go once it ends,
-# however long that page stayed open.
-uninstall_page_left_open() {
-  local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded caption uninstaller window code
-  caption="$name Uninstall "
-  (cd / && exec "$WINE" "$run_registered" "$uninstall_root\\$(key_of "$part")" UninstallString) >"$work/uninstall-open.out" 2>&1 &
-  uninstaller=$!
-  if ! window=$(windows_wait_for "$caption" "$start_wait") || ! wait_text "$caption" "&Uninstall"; then
-    fail "no uninstaller window on its confirm page"
-    kill "$uninstaller" 2>/dev/null
-    return
-  fi
-  check_branding "$caption" "$name" "the uninstaller's confirm page"
-  timeout 10 xdotool mousemove --window "$window" 60 8 click 1 key --window "$window" Return
-  if ! wait_text "$caption" "&Close"; then
-    fail "the uninstaller did not reach its last page after Uninstall"
-    kill "$uninstaller" 2>/dev/null
-    return
-  fi
-  check_branding "$caption" "$name" "the uninstaller's last page"
-  sleep "$page_open"
-  press_in "$window" Return || fail "Close did not close the uninstaller's last page"
-  windows_wait_exit code "$uninstaller" "$install_wait"
-  [[ $code == 0 ]] || fail "the uninstall from Apps & Features ended with exit code $code"
-  check_gone "$part" "$name" "$folder"
-}
-
 silent_upgrade() { run_installer "$1" "upgrade-running" "$(installer_of QuenlarPro)" /S; }
 silent_uninstall() { run_quiet_uninstall "$1" QuenlarPro; }
 
@@ -509,6 +481,44 @@ unwritable_file_stops_the_install() {
   reg_values "$part" >/dev/null && fail "a silent install that cannot write Data.ini wrote the uninstall entry"
   [[ ! -e "$start_menu/$name.lnk" ]] || fail "a silent install that cannot write Data.ini made the shortcut"
   rm -rf "$folder"
+}
+
+# --- 7. The folder goes once the uninstaller has ended, however it was started --------------------
+# The registered UninstallString, run as stored, without /S: the uninstaller asks, removes, and
+# shows its last page until the user chooses Close. The folder and uninstall.exe go once it ends,
+# however long that page stayed open.
+uninstall_page_left_open() {
+  local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded caption uninstaller window code
+  caption="$name Uninstall "
+  (cd / && exec "$WINE" "$run_registered" "$uninstall_root\\$(key_of "$part")" UninstallString) >"$work/uninstall-open.out" 2>&1 &
+  uninstaller=$!
+  if ! window=$(windows_wait_for "$caption" "$start_wait") || ! wait_text "$caption" "&Uninstall"; then
+    fail "no uninstaller window on its confirm page"
+    kill "$uninstaller" 2>/dev/null
+    return
+  fi
+  check_branding "$caption" "$name" "the uninstaller's confirm page"
+  timeout 10 xdotool mousemove --window "$window" 60 8 click 1 key --window "$window" Return
+  if ! wait_text "$caption" "&Close"; then
+    fail "the uninstaller did not reach its last page after Uninstall"
+    kill "$uninstaller" 2>/dev/null
+    return
+  fi
+  check_branding "$caption" "$name" "the uninstaller's last page"
+  sleep "$page_open"
+  press_in "$window" Return || fail "Close did not close the uninstaller's last page"
+  windows_wait_exit code "$uninstaller" "$install_wait"
+  [[ $code == 0 ]] || fail "the uninstall from Apps & Features ended with exit code $code"
+  check_gone "$part" "$name" "$folder"
+}
+
+# The registered QuietUninstallString started from a console open in the program's folder: the
+# uninstaller works there, and the folder still goes once it has ended.
+quiet_uninstall_in_the_folder() {
+  local code location="$local_windows\\Programs\\upgraded"
+  run_installer code "uninstall-in-folder" "$run_registered" "$uninstall_root\\$(key_of QuenlarPro)" QuietUninstallString "$location"
+  [[ $code == 0 ]] || fail "the quiet uninstall started in $location ended with exit code $code"
+  check_gone QuenlarPro "Quenlar Pro" "$local_unix/Programs/upgraded"
 }
 
 # --- The scenarios -------------------------------------------------------------------------------
@@ -581,9 +591,11 @@ scenario_interactive() {
   scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
   scenario "4. the installation the interactive install went on with uninstalls" uninstall_upgraded
 }
-scenario_uninstall_page_open() {
-  scenario "Quenlar Pro installed into a folder of its own" install_upgraded uninstall_page_open
+scenario_uninstall_folder_goes() {
+  scenario "Quenlar Pro installed into a folder of its own" install_upgraded page-open
   scenario "7. the uninstall from Apps & Features, its last page open $page_open s, removes the folder" uninstall_page_left_open
+  scenario "Quenlar Pro installed into that folder again" install_upgraded in-folder
+  scenario "7. the quiet uninstall started from a console in the folder removes it" quiet_uninstall_in_the_folder
 }
 scenario_folders() {
   scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page
