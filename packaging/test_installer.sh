@@ -3,7 +3,9 @@
 # uninstall entry checked and the program started from the shortcut; an upgrade that keeps the run
 # log; the registered quiet uninstall, after which nothing is left but what README.md says; a copy
 # of the program running while an upgrade or an uninstall would replace it; a folder outside the
-# ANSI code page; a file that cannot be written.
+# ANSI code page; a file that cannot be written; the uninstall Apps & Features starts, its last page
+# left open a while, and one started from a console in the program's folder. The wizards' pages
+# name the edition at their foot, not NSIS.
 #
 # Usage: packaging/test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE] [--scenario NAME]...
 #        packaging/test_installer.sh --list
@@ -15,7 +17,7 @@
 #     64-bit build of the same sources, NSIS's 64-bit stub), under wine64.
 #   TEST_PROGRAMS: the build's folder of tests/installer's programs: RunRegisteredCommand.exe runs a
 #     command line of the registry as Windows does (through wine, one with a blank would be quoted
-#     anew); WindowTexts.exe prints the texts of a window's controls (a wizard's page, a box's text).
+#     anew), in a working folder of the test's choice too; WindowTexts.exe prints the texts of a window's controls (a wizard's page, a box's text).
 #   --scenario NAME: runs that scenario (every one when none is named; --list names them). Each one
 #     makes the state it starts from itself (its own installs first), after clearing every
 #     installation an earlier run left in the prefix, so that each runs alone and in any order: the
@@ -23,7 +25,7 @@
 set -uo pipefail
 
 # The scenarios, in the order the whole script runs them (each one's function: scenario_NAME).
-scenario_names=(editions_a editions_b editions_c upgrade running interactive folders)
+scenario_names=(editions_a editions_b editions_c upgrade running interactive folders uninstall_folder_goes)
 if [[ ${1:-} == --list ]]; then
   printf '%s\n' "${scenario_names[@]}"
   exit 0
@@ -66,6 +68,9 @@ install_wait=120   # seconds for an installer or an uninstaller to end
 start_wait=60      # seconds until the program shows its window
 end_wait=20        # seconds until a closed program has ended
 gone_wait=30       # seconds until the uninstaller's finisher has removed the folder
+# How long a user leaves the uninstaller's last page open before Close: more than a minute, as one
+# who reads it, or turns to something else, may.
+page_open=65
 
 version=$(sed -n 's/^project(PrivacySwitch VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$root/build/package-win32/CMakeCache.txt"; }
@@ -376,6 +381,15 @@ wait_text() {
   return 1
 }
 
+# check_branding CAPTION NAME PAGE: the page of the window CAPTION names the edition NAME at its foot,
+# where NSIS would name itself, and no text of it names NSIS.
+check_branding() {
+  local texts
+  texts=$("$WINE" "$programs/WindowTexts.exe" "$1" 2>/dev/null | tr -d '\r')
+  grep -qxF -- "$2" <<<"$texts" || fail "$3 does not name $2 at its foot: $(tr '\n' '|' <<<"$texts")"
+  ! grep -qi nullsoft <<<"$texts" || fail "$3 names NSIS: $(grep -i nullsoft <<<"$texts" | tr '\n' '|')"
+}
+
 interactive_install_asks() {
   local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before setup main box program pid
   start_from_shortcut pid program "$name"
@@ -389,6 +403,7 @@ interactive_install_asks() {
     kill "$setup" "$pid" 2>/dev/null
     return
   fi
+  check_branding "$name Setup " "$name" "the installer's folder page"
   timeout 10 xdotool mousemove --window "$main" 60 8 click 1 key --window "$main" Return
   # The question is a box of the installer's own caption, and nothing has changed while it asks.
   if box=$(windows_wait_for "$name Setup" "$start_wait") && wait_text "$name Setup" "&Retry"; then
@@ -468,6 +483,44 @@ unwritable_file_stops_the_install() {
   rm -rf "$folder"
 }
 
+# --- 7. The folder goes once the uninstaller has ended, however it was started --------------------
+# The registered UninstallString, run as stored, without /S: the uninstaller asks, removes, and
+# shows its last page until the user chooses Close. The folder and uninstall.exe go once it ends,
+# however long that page stayed open.
+uninstall_page_left_open() {
+  local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded caption uninstaller window code
+  caption="$name Uninstall "
+  (cd / && exec "$WINE" "$run_registered" "$uninstall_root\\$(key_of "$part")" UninstallString) >"$work/uninstall-open.out" 2>&1 &
+  uninstaller=$!
+  if ! window=$(windows_wait_for "$caption" "$start_wait") || ! wait_text "$caption" "&Uninstall"; then
+    fail "no uninstaller window on its confirm page"
+    kill "$uninstaller" 2>/dev/null
+    return
+  fi
+  check_branding "$caption" "$name" "the uninstaller's confirm page"
+  timeout 10 xdotool mousemove --window "$window" 60 8 click 1 key --window "$window" Return
+  if ! wait_text "$caption" "&Close"; then
+    fail "the uninstaller did not reach its last page after Uninstall"
+    kill "$uninstaller" 2>/dev/null
+    return
+  fi
+  check_branding "$caption" "$name" "the uninstaller's last page"
+  sleep "$page_open"
+  press_in "$window" Return || fail "Close did not close the uninstaller's last page"
+  windows_wait_exit code "$uninstaller" "$install_wait"
+  [[ $code == 0 ]] || fail "the uninstall from Apps & Features ended with exit code $code"
+  check_gone "$part" "$name" "$folder"
+}
+
+# The registered QuietUninstallString started from a console open in the program's folder: the
+# uninstaller works there, and the folder still goes once it has ended.
+quiet_uninstall_in_the_folder() {
+  local code location="$local_windows\\Programs\\upgraded"
+  run_installer code "uninstall-in-folder" "$run_registered" "$uninstall_root\\$(key_of QuenlarPro)" QuietUninstallString "$location"
+  [[ $code == 0 ]] || fail "the quiet uninstall started in $location ended with exit code $code"
+  check_gone QuenlarPro "Quenlar Pro" "$local_unix/Programs/upgraded"
+}
+
 # --- The scenarios -------------------------------------------------------------------------------
 
 # The editions, in three parts of two that run as entries of their own: PART ("a", "b" or "c")
@@ -537,6 +590,12 @@ scenario_interactive() {
   scenario "Quenlar Pro installed into a folder of its own" install_upgraded interactive
   scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
   scenario "4. the installation the interactive install went on with uninstalls" uninstall_upgraded
+}
+scenario_uninstall_folder_goes() {
+  scenario "Quenlar Pro installed into a folder of its own" install_upgraded page-open
+  scenario "7. the uninstall from Apps & Features, its last page open $page_open s, removes the folder" uninstall_page_left_open
+  scenario "Quenlar Pro installed into that folder again" install_upgraded in-folder
+  scenario "7. the quiet uninstall started from a console in the folder removes it" quiet_uninstall_in_the_folder
 }
 scenario_folders() {
   scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page

@@ -38,6 +38,17 @@ AllowSkipFiles off
 !define UNINSTALLER "uninstall.exe"
 !define SHORTCUT "$SMPROGRAMS\${EDITION_NAME}.lnk"
 !define SYNCHRONIZE 0x00100000
+!define INFINITE 0xFFFFFFFF
+!define GPTR 0x0040   ; fixed memory, zeroed
+!define STARTF_USESTDHANDLES 0x00000100
+; STARTUPINFOW's size and the offset of its dwFlags, for the stub's pointer size.
+!if ${NSIS_PTR_SIZE} > 4
+  !define STARTUPINFO_SIZE 104
+  !define STARTUPINFO_FLAGS 60
+!else
+  !define STARTUPINFO_SIZE 68
+  !define STARTUPINFO_FLAGS 44
+!endif
 
 !ifdef SIGN_COMMAND
   !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
@@ -47,6 +58,8 @@ AllowSkipFiles off
 !endif
 
 Name "${EDITION_NAME}"
+; The wizards' foot names the program, as their captions do, where NSIS would name itself.
+BrandingText "${EDITION_NAME}"
 OutFile "${OUTPUT}"
 ; An upgrade goes where the installed version is, unless /D= says otherwise.
 InstallDir "$LOCALAPPDATA\Programs\${EDITION_NAME}"
@@ -79,6 +92,8 @@ LangString RunningCopyText 1033 "${EDITION_NAME} is running from $INSTDIR.$\r$\n
 ; of the uninstaller, the finisher, waits for it to end, then removes it and the folder. The
 ; finisher stays in the temporary folder until the next install or uninstall of this edition.
 !define FINISHER "$TEMP\${UNINSTALL_KEY}-finish.exe"
+; "yes" once the uninstall has left uninstall.exe and the folder to the finisher.
+Var FinisherDue
 
 ; ADD_FILE_SIZE TOTAL FILE: adds the file's size in bytes to TOTAL.
 !macro ADD_FILE_SIZE TOTAL FILE
@@ -124,22 +139,63 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_REG}" "EstimatedSize" $0
 SectionEnd
 
-; The finisher: waits (a minute at most) for the uninstaller that started it to end, then removes
-; it and the folder, and ends.
+; The finisher: waits for the uninstaller that started it to end, however long its last page stays
+; open, then removes it and the folder, and ends. It waits on a handle it inherited from the
+; uninstaller (/FINISH=HANDLE), not on a process id, which another process may take once the
+; uninstaller has ended.
 Function un.onInit
   ${GetParameters} $R0
   ClearErrors
   ${GetOptions} $R0 "/FINISH=" $R1
   ${IfNot} ${Errors}
-    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i $R1) p .r0'
-    ${If} $0 P<> 0
-      System::Call 'kernel32::WaitForSingleObject(p r0, i 60000)'
-      System::Call 'kernel32::CloseHandle(p r0)'
-    ${EndIf}
+    ; A process's working folder cannot be removed: the finisher works from the temporary folder.
+    SetOutPath "$TEMP"
+    System::Call 'kernel32::WaitForSingleObject(p R1, i ${INFINITE})'
+    System::Call 'kernel32::CloseHandle(p R1)'
     Delete "$INSTDIR\${UNINSTALLER}"
     RMDir "$INSTDIR"
     Quit
   ${EndIf}
+FunctionEnd
+
+; Starts the finisher once the uninstall has left it uninstall.exe: when the uninstaller's window has
+; closed (un.onGUIEnd), or at the end of a silent uninstall, which has none. It inherits a handle on
+; this process, opened while this process surely runs, and starts in the temporary folder rather
+; than in this process's working folder, which may be the install folder.
+Function un.StartFinisher
+  ${If} $FinisherDue != yes
+    Return
+  ${EndIf}
+  StrCpy $FinisherDue ""
+  System::Store S
+  System::Call 'kernel32::GetCurrentProcess() p .r1'
+  System::Call 'kernel32::DuplicateHandle(p r1, p r1, p r1, *p .r2, i ${SYNCHRONIZE}, i 1, i 0) i .r0'
+  ${If} $0 <> 0
+    System::Call 'kernel32::GlobalAlloc(i ${GPTR}, p ${STARTUPINFO_SIZE}) p .r3'
+    System::Call 'kernel32::GlobalAlloc(i ${GPTR}, p 32) p .r4'   ; PROCESS_INFORMATION
+    ${If} $3 P<> 0
+    ${AndIf} $4 P<> 0
+      System::Call '*$3(i ${STARTUPINFO_SIZE})'
+      IntPtrOp $5 $3 + ${STARTUPINFO_FLAGS}
+      System::Call '*$5(i ${STARTF_USESTDHANDLES})'   ; and none given: the finisher writes nothing
+      StrCpy $6 '"${FINISHER}" /S /FINISH=$2 _?=$INSTDIR'
+      StrCpy $7 "$TEMP"
+      System::Call 'kernel32::CreateProcessW(p 0, w r6, p 0, p 0, i 1, i 0, p 0, w r7, p r3, p r4) i .r0'
+      ${If} $0 <> 0
+        System::Call '*$4(p .r8, p .r9)'
+        System::Call 'kernel32::CloseHandle(p r8)'
+        System::Call 'kernel32::CloseHandle(p r9)'
+      ${EndIf}
+    ${EndIf}
+    System::Call 'kernel32::GlobalFree(p r3)'
+    System::Call 'kernel32::GlobalFree(p r4)'
+    System::Call 'kernel32::CloseHandle(p r2)'
+  ${EndIf}
+  System::Store L
+FunctionEnd
+
+Function un.onGUIEnd
+  Call un.StartFinisher
 FunctionEnd
 
 Section Uninstall
@@ -158,8 +214,10 @@ Section Uninstall
   Delete "$INSTDIR\${UNINSTALLER}"   ; a copy in the temporary folder can
   ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
     CopyFiles /SILENT "$INSTDIR\${UNINSTALLER}" "${FINISHER}"
-    System::Call 'kernel32::GetCurrentProcessId() i .r0'
-    Exec '"${FINISHER}" /S /FINISH=$0 _?=$INSTDIR'
+    StrCpy $FinisherDue yes
+    ${If} ${Silent}
+      Call un.StartFinisher
+    ${EndIf}
   ${Else}
     ; Only an empty folder goes: files of the user's own stay, and their folder with them.
     RMDir "$INSTDIR"

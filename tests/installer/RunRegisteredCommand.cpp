@@ -2,8 +2,9 @@
 // its exit code: what Apps & Features and the package managers do with an uninstall entry's
 // UninstallString or QuietUninstallString.
 //
-// Usage: RunRegisteredCommand KEY VALUE
-//   KEY: a key under HKEY_CURRENT_USER; VALUE: the name of a string value in it.
+// Usage: RunRegisteredCommand KEY VALUE [FOLDER]
+//   KEY: a key under HKEY_CURRENT_USER; VALUE: the name of a string value in it; FOLDER: the working
+//   folder the command starts in, as from a console open there (else this program's own).
 // A command line passed through wine would be quoted again wherever it holds a blank; this one
 // reaches CreateProcess as it is stored. Exit codes of its own: 120 no such value, 121 the command
 // could not start.
@@ -33,8 +34,8 @@ bool ReadString(const wchar_t* key, const wchar_t* value, std::wstring& text)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: RunRegisteredCommand KEY VALUE\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: RunRegisteredCommand KEY VALUE [FOLDER]\n");
         return kNoValue;
     }
     std::wstring command;
@@ -48,7 +49,8 @@ int wmain(int argc, wchar_t** argv)
     // CreateProcess may write into the command line, so it gets a copy of its own.
     std::vector<wchar_t> line(command.begin(), command.end());
     line.push_back(L'\0');
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    const wchar_t* folder = argc == 4 ? argv[3] : nullptr;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process)) {
         std::fprintf(stderr, "RunRegisteredCommand: cannot start %ls (error %lu)\n", command.c_str(), GetLastError());
         return kNotStarted;
     }
