@@ -591,15 +591,16 @@ scenario_interactive() {
   scenario "5. an interactive install asks to close the running copy, then goes on" interactive_install_asks
   scenario "4. the installation the interactive install went on with uninstalls" uninstall_upgraded
 }
+# The page left open alone: its minute and more would set the list's wall time beside anything else.
 scenario_uninstall_folder_goes() {
   scenario "Quenlar Pro installed into a folder of its own" install_upgraded page-open
   scenario "7. the uninstall from Apps & Features, its last page open $page_open s, removes the folder" uninstall_page_left_open
-  scenario "Quenlar Pro installed into that folder again" install_upgraded in-folder
-  scenario "7. the quiet uninstall started from a console in the folder removes it" quiet_uninstall_in_the_folder
 }
 scenario_folders() {
   scenario "6. a folder outside the ANSI code page" folder_outside_the_code_page
   scenario "a silent install that cannot write a file ends with exit code 2" unwritable_file_stops_the_install
+  scenario "Quenlar Pro installed into a folder of its own" install_upgraded in-folder
+  scenario "7. the quiet uninstall started from a console in the folder removes it" quiet_uninstall_in_the_folder
 }
 
 for name in "${selected[@]}"; do
