@@ -35,18 +35,19 @@ start_copy_in() {
 }
 
 # drive_letters FOLDER COUNT: maps COUNT free drive letters of the prefix to FOLDER, as subst or a
-# mapped network drive give one folder several names; prints them. They go when the script ends.
+# mapped network drive give one folder several names; LETTERS: them. They go when the script ends
+# (so it runs in the script's own shell, not in a subshell).
 drive_letters() {
-  local letter mapped=0
+  local letter
+  LETTERS=()
   for letter in m n o p q r s t u v w x y; do
-    ((mapped < $2)) || break
+    ((${#LETTERS[@]} < $2)) || break
     [[ -e $WINEPREFIX/dosdevices/$letter: || -L $WINEPREFIX/dosdevices/$letter: ]] && continue
     ln -s "$1" "$WINEPREFIX/dosdevices/$letter:" || return 1
     cleanup_on_exit "drive $letter" rm -f "$WINEPREFIX/dosdevices/$letter:"
-    echo "$letter"
-    mapped=$((mapped + 1))
+    LETTERS+=("$letter")
   done
-  ((mapped == $2))
+  ((${#LETTERS[@]} == $2))
 }
 
 # turn_word FILE: what the copies' section of turns on FILE holds: "HOLDER TAKEN", or "none ERROR"
@@ -126,9 +127,8 @@ for spelling in "one spelling" "two drive letters"; do
   if [[ $spelling == "one spelling" ]]; then
     at=("$(windows_path "$FOLDER")")
   else
-    mapfile -t letters < <(drive_letters "$FOLDER" 2)
-    ((${#letters[@]} == 2)) || { fail "$CASE: no two free drive letters in $WINEPREFIX/dosdevices"; continue; }
-    at=("${letters[0]}:\\" "${letters[1]}:\\")
+    drive_letters "$FOLDER" 2 || { fail "$CASE: no two free drive letters in $WINEPREFIX/dosdevices"; continue; }
+    at=("${LETTERS[0]}:\\" "${LETTERS[1]}:\\")
   fi
   start_copy_in "${at[0]}" slow 1 --trim-pause="$pause"
   if wait_file "$FOLDER/slow.trimming"; then
