@@ -139,10 +139,11 @@ std::wstring TurnSectionName(const Utf8Path& path)
     if (separator == std::wstring::npos) return {};
     // Opening a folder takes FILE_FLAG_BACKUP_SEMANTICS; the folder stays open only for the question,
     // and shares everything, so that nobody meets it open.
-    const ScopedKernelHandle folder(CreateFileW(full.substr(0, separator + 1).c_str(), FILE_READ_ATTRIBUTES,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (folder.Get() == INVALID_HANDLE_VALUE) return {};
+    HANDLE opened = CreateFileW(full.substr(0, separator + 1).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return {};
+    const ScopedKernelHandle folder(opened);
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(folder.Get(), &information)) return {};
     std::wstring name = L"Local\\PrivacySwitch.FileTurn.";
@@ -164,7 +165,8 @@ FileTurns::FileTurns(const Utf8Path& path) : path_(path)
     // Owned by this user and granting this user alone: no other account may open it, to plant a
     // holder that keeps the copies waiting or to watch them. (A section made by an elevated copy
     // bears a high integrity label, which a copy that is not elevated may not write to: that copy
-    // then takes no turns. Real Windows only: Wine has no integrity levels.)
+    // then takes no turns. Real Windows only: Wine has no integrity levels, and runs every process
+    // as one user, so that only Windows shows another account turned away.)
     const PSID sid = SidOf(user);
     const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
     std::vector<DWORD> aclWords((aclSize + sizeof(DWORD) - 1) / sizeof(DWORD));

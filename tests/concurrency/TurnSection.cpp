@@ -46,8 +46,9 @@ FILETIME CreationTime()
 
 void MarkPlanted(const std::string& file)
 {
-    const ScopedKernelHandle marker(
-        CreateFileA((file + ".planted").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    HANDLE marker =
+        CreateFileA((file + ".planted").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (marker != INVALID_HANDLE_VALUE) CloseHandle(marker);
 }
 
 // A view of the section under the program's name for FILE, opened (or made, with security) here.
@@ -86,14 +87,16 @@ int Squat(const std::string& file, const std::wstring& name, bool deny, DWORD se
     if (!AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system)) return Fail("no SID");
     ACL empty;
     SECURITY_DESCRIPTOR descriptor;
-    if (!InitializeAcl(&empty, sizeof(empty), ACL_REVISION) || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+    if (!InitializeAcl(&empty, sizeof(empty), ACL_REVISION) ||
+        !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorOwner(&descriptor, system, FALSE) ||
         !SetSecurityDescriptorDacl(&descriptor, TRUE, deny ? &empty : nullptr, FALSE))
         return Fail("cannot build the security descriptor");
     SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
     View view;
     SetLastError(ERROR_SUCCESS);
-    view.section.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0, sizeof(platform::SharedTurn), name.c_str()));
+    view.section.Reset(
+        CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0, sizeof(platform::SharedTurn), name.c_str()));
     if (!view.section.Get()) return Fail("cannot make the section");
     if (GetLastError() == ERROR_ALREADY_EXISTS) return Fail("the section was there before");
     if (!view.Map()) return Fail("cannot map the section");

@@ -181,6 +181,8 @@ fi
 # 4. The holder in the word ended, and Windows gave its process id to a process that is no copy and
 #    still runs (TurnSection, planted with another creation time under its own id). A copy tells the
 #    two apart, takes the turn over and gives it back, rather than waiting out the one copy's bound.
+#    (On Windows the id may also go to a process the copy may not open at all, another user's: the
+#    copy takes that for an ended holder too. Wine lets any process open any other: not shown here.)
 CASE="holder's id given to another process"
 FOLDER=$(cleanup_folder turns)
 if plant "$FOLDER/record.log" reused; then
