@@ -11,10 +11,14 @@
 namespace platform {
 
 // The turns on one file, kept as long as this object lives (it holds no handle to the file itself).
+// Each object stands for one copy: a second object on the same file, even in the same process, waits
+// for the first one's turn as another copy would.
 // Windows: a word shared by the copies in a small named section of the session's namespace, named
-// after the file's full path as the file system compares it. Elsewhere: an flock on the file's
-// folder, which serves the program's one shared file per folder as well. When the system gives
-// none, every turn is taken at once.
+// after the file's folder as the file system knows it (its volume and file id), so that every
+// spelling of one folder (a mapped drive, a UNC path, subst, a junction) meets the same turns. The
+// section grants this user alone; one that another account made first is not trusted: no turns then.
+// Elsewhere: an flock on the file's folder, which serves the program's one shared file per folder as
+// well. When the system gives none, every turn is taken at once.
 class FileTurns {
 public:
     explicit FileTurns(const Utf8Path& path);
@@ -31,6 +35,10 @@ private:
     Utf8Path path_;
     intptr_t handle_ = -1;    // the section's HANDLE on Windows, the folder's descriptor elsewhere; -1 for none
     void* shared_ = nullptr;  // Windows: the section's view, the copies' shared word
+    int64_t self_ = 0;        // Windows: this copy's name in the shared word
+    // How many FileTurn objects hold this copy's turn now, nested ones too: the copy knows its turn
+    // from this, not from the shared word, which a copy that ended may have left naming it.
+    mutable int depth_ = 0;
     void Close();
 };
 
@@ -38,7 +46,9 @@ private:
 // copy, however many copies there are; once one copy has kept the turn for waitMilliseconds, the
 // caller goes on without a turn (Taken() is false). A copy that ended while in its turn gives its
 // turn up with its end: the next copy takes it and finds the file as that copy left it. (The native
-// build, which serves the tests alone, bounds the whole wait instead.)
+// build, which serves the tests alone, bounds the whole wait instead.) A turn asked for while the
+// same FileTurns holds one already (a line written from within a turn) is taken at once, and only
+// the outer one gives the turn back.
 class FileTurn {
 public:
     FileTurn(const FileTurns& turns, uint32_t waitMilliseconds);

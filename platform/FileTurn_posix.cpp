@@ -32,7 +32,11 @@ FileTurns::FileTurns(const Utf8Path& path)
     // A folder that cannot be opened holds no file either: no turns then (-1).
 }
 
-FileTurns::FileTurns(FileTurns&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) { other.handle_ = -1; }
+FileTurns::FileTurns(FileTurns&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_), depth_(other.depth_)
+{
+    other.handle_ = -1;
+    other.depth_ = 0;
+}
 
 FileTurns& FileTurns::operator=(FileTurns&& other) noexcept
 {
@@ -40,7 +44,9 @@ FileTurns& FileTurns::operator=(FileTurns&& other) noexcept
         Close();
         path_ = std::move(other.path_);
         handle_ = other.handle_;
+        depth_ = other.depth_;
         other.handle_ = -1;
+        other.depth_ = 0;
     }
     return *this;
 }
@@ -59,11 +65,19 @@ FileTurn::FileTurn(const FileTurns& turns, uint32_t waitMilliseconds)
         taken_ = true;
         return;
     }
+    // A nested turn: an flock taken again would be a no-op, but given back it would end the outer one.
+    if (turns.depth_ > 0) {
+        ++turns.depth_;
+        held_ = &turns;
+        taken_ = true;
+        return;
+    }
     // flock has no time-out of its own: the turn is asked for again every millisecond.
     const int folder = static_cast<int>(turns.handle_);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            ++turns.depth_;
             held_ = &turns;
             taken_ = true;
             return;
@@ -75,7 +89,7 @@ FileTurn::FileTurn(const FileTurns& turns, uint32_t waitMilliseconds)
 
 FileTurn::~FileTurn()
 {
-    if (held_) flock(static_cast<int>(held_->handle_), LOCK_UN);
+    if (held_ && --held_->depth_ == 0) flock(static_cast<int>(held_->handle_), LOCK_UN);
 }
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Copies of the program take turns on one run log: a copy whose trim is slow, or that is ended while
-# it holds the log, costs the other copies no line; a program that is not a copy and holds the log
-# still gives the error at once, while it holds it.
-# Usage: log_turns.sh WINE LogWriter.exe HoldFile.exe   (WINE: the loader, wine64 or wine32's wine)
+# Copies of the program take turns on one run log: a copy whose trim is slow (through another
+# spelling of the log's folder too), or that is ended while it holds the log, costs the other copies
+# no line; a holder whose process id Windows has given to another process, or a section of turns
+# that another account made first, costs a start no wait; a program that is not a copy and holds the
+# log still gives the error at once, while it holds it.
+# Usage: log_turns.sh WINE LogWriter.exe HoldFile.exe TurnSection.exe
+#   (WINE: the loader, wine64 or wine32's wine)
 set -uo pipefail
-writer=$(realpath "$2") holder=$(realpath "$3")
+writer=$(realpath "$2") holder=$(realpath "$3") section=$(realpath "$4")
 source "$(dirname "$0")/../../scripts/wine-session.sh"
 source "$(dirname "$0")/../lib/test-lib.sh"
 session_open "$1" "$(dirname "$writer")/../wineprefix" || exit 1
@@ -21,11 +24,48 @@ over_limit_log() { python3 "$(dirname "$0")/over_limit_log.py" "$1"; }
 # start_copy TAG COUNT [OPTION...]: a copy of the writer in the background; PID[TAG]. Its error
 # output, which a failure shows, has Wine's own errors too: a copy that Wine could not run says why.
 declare -A PID
-start_copy() {
-  local tag=$1
-  shift
-  WINEDEBUG=$WINE_ERRORS_ON "$WINE" "$writer" "$(windows_path "$FOLDER")" "$tag" "$@" 2>"$FOLDER/$tag.err" &
+start_copy() { start_copy_in "$(windows_path "$FOLDER")" "$@"; }
+
+# start_copy_in WINDOWS_FOLDER TAG COUNT [OPTION...]: the same, the log's folder spelled WINDOWS_FOLDER.
+start_copy_in() {
+  local at=$1 tag=$2
+  shift 2
+  WINEDEBUG=$WINE_ERRORS_ON "$WINE" "$writer" "$at" "$tag" "$@" 2>"$FOLDER/$tag.err" &
   PID[$tag]=$!
+}
+
+# drive_letters FOLDER COUNT: maps COUNT free drive letters of the prefix to FOLDER, as subst or a
+# mapped network drive give one folder several names; LETTERS: them. They go when the script ends
+# (so it runs in the script's own shell, not in a subshell).
+drive_letters() {
+  local letter
+  LETTERS=()
+  for letter in m n o p q r s t u v w x y; do
+    ((${#LETTERS[@]} < $2)) || break
+    [[ -e $WINEPREFIX/dosdevices/$letter: || -L $WINEPREFIX/dosdevices/$letter: ]] && continue
+    ln -s "$1" "$WINEPREFIX/dosdevices/$letter:" || return 1
+    cleanup_on_exit "drive $letter" rm -f "$WINEPREFIX/dosdevices/$letter:"
+    LETTERS+=("$letter")
+  done
+  ((${#LETTERS[@]} == $2))
+}
+
+# turn_word FILE: what the copies' section of turns on FILE holds: "HOLDER TAKEN", or "none ERROR"
+# when it cannot be opened.
+turn_word() { "$WINE" "$section" "$(windows_path "$1")" show 2>&1 | tr -d '\r'; }
+
+# plant FILE MODE: TurnSection's MODE on FILE in the background, kept until the script ends or the
+# case ends it; PLANTED: its process. False when it planted nothing.
+plant() {
+  "$WINE" "$section" "$(windows_path "$1")" "$2" $((600 * SESSION_TIME_SCALE)) 2>"$1.plant.err" &
+  PLANTED=$!
+  cleanup_on_exit "planted holder" kill "$PLANTED"
+  wait_file "$1.planted" || { fail "$CASE: nothing planted: $(cat "$1.plant.err")"; return 1; }
+}
+
+end_planted() {
+  kill "$PLANTED" 2>/dev/null
+  wait "$PLANTED" 2>/dev/null
 }
 
 # wait_file FILE: waits until FILE exists; false after the time-out.
@@ -76,20 +116,31 @@ report() { echo "$CASE: $1"; }
 
 others=(a b c d e f g)
 
-# 1. One copy's trim takes a long time while it holds the log; the others wait their turns.
-CASE="slow trim"
-FOLDER=$(cleanup_folder turns)
-OLD_LINES=$(over_limit_log "$FOLDER/record.log")
-start_copy slow 1 --trim-pause="$pause"
-if wait_file "$FOLDER/slow.trimming"; then
-  for tag in "${others[@]}"; do start_copy "$tag" 50; done
-  for tag in "${others[@]}"; do expect_copy_ok "$tag"; done
-  expect_copy_ok slow
-  expect_lines_in_order slow 1
-  for tag in "${others[@]}"; do expect_lines_in_order "$tag" 50; done
-  expect_trimmed_in_order
-  report "${#others[@]} copies x 50 lines during a ${pause}-s trim, $(wc -l <"$FOLDER/record.log") lines now"
-fi
+# 1. One copy's trim takes a long time while it holds the log; the others wait their turns. Once
+#    with the folder spelled one way; once through two drive letters mapped to it, the slow copy on
+#    the first and the others on both: a copy on the second letter that took turns apart from it
+#    would meet the log held and give the error after its second.
+for spelling in "one spelling" "two drive letters"; do
+  CASE="slow trim, $spelling"
+  FOLDER=$(cleanup_folder turns)
+  OLD_LINES=$(over_limit_log "$FOLDER/record.log")
+  if [[ $spelling == "one spelling" ]]; then
+    at=("$(windows_path "$FOLDER")")
+  else
+    drive_letters "$FOLDER" 2 || { fail "$CASE: no two free drive letters in $WINEPREFIX/dosdevices"; continue; }
+    at=("${LETTERS[0]}:\\" "${LETTERS[1]}:\\")
+  fi
+  start_copy_in "${at[0]}" slow 1 --trim-pause="$pause"
+  if wait_file "$FOLDER/slow.trimming"; then
+    for i in "${!others[@]}"; do start_copy_in "${at[$((i % ${#at[@]}))]}" "${others[$i]}" 50; done
+    for tag in "${others[@]}"; do expect_copy_ok "$tag"; done
+    expect_copy_ok slow
+    expect_lines_in_order slow 1
+    for tag in "${others[@]}"; do expect_lines_in_order "$tag" 50; done
+    expect_trimmed_in_order
+    report "${#others[@]} copies x 50 lines during a ${pause}-s trim on ${at[*]}, $(wc -l <"$FOLDER/record.log") lines now"
+  fi
+done
 
 # 2. A copy is ended while it holds the log (in its trim); the copies waiting for it go on.
 CASE="copy ended holding the log"
@@ -127,7 +178,51 @@ if wait_file "$FOLDER/busy.inturn"; then
   report "a copy waited out 8 lines of 1.5 s each with a bound of 2.5 s on one copy's turn"
 fi
 
-# 4. Another program holds the log without sharing: the copy's line fails with the sharing
+# 4. The holder in the word ended, and Windows gave its process id to a process that is no copy and
+#    still runs (TurnSection, planted with another creation time under its own id). A copy tells the
+#    two apart, takes the turn over and gives it back, rather than waiting out the one copy's bound.
+#    (On Windows the id may also go to a process the copy may not open at all, another user's: the
+#    copy takes that for an ended holder too. Wine lets any process open any other: not shown here.)
+CASE="holder's id given to another process"
+FOLDER=$(cleanup_folder turns)
+if plant "$FOLDER/record.log" reused; then
+  planted=$(turn_word "$FOLDER/record.log")
+  start_copy reused 5
+  expect_copy_ok reused
+  expect_lines_in_order reused 5
+  word=$(turn_word "$FOLDER/record.log")
+  read -r holder_now taken_now <<<"$word"
+  [[ $holder_now == 0 ]] ||
+    fail "$CASE: the word still names [$word] (planted: [$planted]): the copy did not take the turn over and give it back"
+  if [[ ! $taken_now =~ ^[0-9]+$ ]] || ((taken_now < 5)); then fail "$CASE: $taken_now turns taken for 5 lines"; fi
+  report "planted [$planted], after the copy's 5 lines [$word]"
+fi
+end_planted
+
+# 5. Another account made the section of turns first, under the copies' name: open to everyone with
+#    a holder that never gives the turn back, or denying everyone. A copy takes no turns in it (no
+#    wait) and writes its lines as it does when no copy runs; the section is left as it was. The copy
+#    may keep another copy's turn for an hour here: one that trusted the section would still be
+#    waiting when the bound on its end runs out. (Under Wine every process runs as one user, so the
+#    section is told apart by the owner TurnSection gives it, LocalSystem; Wine enforces its DACL.)
+for squat in squat-open squat-deny; do
+  CASE="section made first by another account ($squat)"
+  FOLDER=$(cleanup_folder turns)
+  printf 'earlier\r\n' >"$FOLDER/record.log"
+  if plant "$FOLDER/record.log" "$squat"; then
+    before=$(turn_word "$FOLDER/record.log")
+    start_copy squatted 5 --turn-wait=3600000
+    expect_copy_ok squatted
+    expect_lines_in_order squatted 5
+    [[ $(head -1 "$FOLDER/record.log") == $'earlier\r' ]] || fail "$CASE: the earlier line is gone"
+    after=$(turn_word "$FOLDER/record.log")
+    [[ $after == "$before" ]] || fail "$CASE: the copy took turns in the section: [$before] before, [$after] after"
+    report "5 lines, the section's word [$after] as before"
+  fi
+  end_planted
+done
+
+# 6. Another program holds the log without sharing: the copy's line fails with the sharing
 #    violation while the file is still held, rather than waiting the holder out.
 CASE="log held by another program"
 FOLDER=$(cleanup_folder turns)
