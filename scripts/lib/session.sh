@@ -421,9 +421,9 @@ session_boot_cache_key() {
 # both; fails, leaving neither prefix, where it does not.
 session_boot_cache_restore() {
   local kept=$1 prefix=$2 user_prefix=$3 start=$SECONDS
-  [[ -f $kept/prefix.tar && -f $kept/user.tar ]] || return 1
-  if mkdir -p "$prefix" && tar -C "$prefix" -xf "$kept/prefix.tar" &&
-    runuser -u "$TEST_USER" -- mkdir -p "$user_prefix" && tar -C "$user_prefix" -xf "$kept/user.tar" &&
+  [[ -f $kept/prefix.tar && -f $kept/prefix.tar.wine && -f $kept/user.tar && -f $kept/user.tar.wine ]] || return 1
+  if mkdir -p "$prefix" && session_boot_cache_untar "$kept/prefix.tar" "$prefix" &&
+    mkdir -p "$user_prefix" && session_boot_cache_untar "$kept/user.tar" "$user_prefix" &&
     chown -R "$TEST_USER:" "$user_prefix"; then
     session_say "the prefixes as first booted came from $kept in $((SECONDS - start)) s"
     return 0
@@ -451,15 +451,47 @@ session_boot_cache_store() {
   return 1
 }
 
-# session_boot_cache_tar PREFIX FILE: PREFIX as a tar file. The pool's copies are made meanwhile:
-# they read the prefix and hard-link its DLLs, which changes their link count and so their status
-# time, and tar says "file changed as we read it" and ends with 1 where no byte changed; no other
-# warning is taken.
+# session_boot_cache_tar PREFIX FILE: PREFIX as a tar file, but for the DLLs and programs of its
+# system folders that are Wine's own files byte for byte (nearly all its 600 MB), which FILE.wine
+# names instead: "FOLDER<tab>WINE_FOLDER<tab>NAME" lines, for session_boot_cache_untar to copy back.
+# The pool's copies are made meanwhile: they read the prefix and hard-link its DLLs, which changes
+# their link count and so their status time; tar says "file changed as we read it" and ends with 1
+# where no byte changed, and no other warning is taken.
 session_boot_cache_tar() {
-  local errors code=0
-  errors=$(tar -C "$1" --warning=no-file-changed -cf "$2" . 2>&1) || code=$?
+  local prefix=$1 file=$2 folder wine_folder line name errors code=0
+  : >"$file.wine" || return 1
+  for folder in drive_c/windows/system32 drive_c/windows/syswow64; do
+    [[ -d $prefix/$folder ]] || continue
+    for wine_folder in /usr/lib/*/wine/*-windows; do
+      [[ -d $wine_folder ]] || continue
+      # One diff for the whole folder: "Files PREFIX/FOLDER/NAME and WINE_FOLDER/NAME are identical".
+      while IFS= read -r line; do
+        [[ $line == "Files $prefix/$folder/"*" are identical" ]] || continue
+        name=${line#"Files $prefix/$folder/"}
+        name=${name%% and *}
+        [[ $line == *" and $wine_folder/$name are identical" ]] && printf '%s\t%s\t%s\n' "$folder" "$wine_folder" "$name"
+      done < <(diff -qs "$prefix/$folder" "$wine_folder" 2>/dev/null) >>"$file.wine"
+    done
+  done
+  errors=$(cut -f1,3 --output-delimiter=/ "$file.wine" | sed 's|^|./|' |
+    tar -C "$prefix" --warning=no-file-changed --no-wildcards --exclude-from=- -cf "$file" . 2>&1) || code=$?
   [[ -z $errors ]] || echo "$errors" >&2
   [[ $code == 0 || ($code == 1 && -z $errors) ]]
+}
+
+# session_boot_cache_untar FILE PREFIX: unpacks session_boot_cache_tar's FILE into PREFIX and copies
+# back the Wine files that FILE.wine names, one cp for each pair of folders.
+session_boot_cache_untar() {
+  local file=$1 prefix=$2 folder wine_folder name pair names=()
+  local -A pairs=()
+  tar -C "$prefix" -xf "$file" || return 1
+  while IFS=$'\t' read -r folder wine_folder name; do
+    pairs["$folder"$'\t'"$wine_folder"]+=$wine_folder/$name$'\n'
+  done <"$file.wine"
+  for pair in "${!pairs[@]}"; do
+    mapfile -t names <<<"${pairs[$pair]%$'\n'}"
+    cp -t "$prefix/${pair%%$'\t'*}" "${names[@]}" || return 1
+  done
 }
 
 # session_boot_side_by_side PREFIX DISPLAY USER...: starts the server of each prefix (given as
