@@ -197,6 +197,16 @@ end_program() {
   fi
 }
 
+# program_icon EXE: the frames of the first icon group of EXE (tests/lib/pe_icons.py), without its id.
+program_icon() {
+  local groups
+  groups=$(python3 "$root/tests/lib/pe_icons.py" "$1" 2>&1 | head -n 1)
+  echo "${groups#* }"
+}
+# The program's icon, as ui/art/PrivacySwitch.ico holds it (tests/check_executable.sh checks the
+# program's own resources).
+program_icon="16x16@32:bmp 20x20@32:bmp 24x24@32:bmp 32x32@32:bmp 40x40@32:bmp 48x48@32:bmp 64x64@32:bmp 256x256@32:png"
+
 # check_installed PART NAME FOLDER_UNIX FOLDER_WINDOWS [VERSION]: the files, the shortcut and every
 # value of the uninstall entry of an installation in that folder.
 check_installed() {
@@ -222,6 +232,22 @@ check_installed() {
   [[ $expect_version != "$version" ]] || cmp -s "$installers/uninstallers/$part/uninstall.exe" "$folder/uninstall.exe" ||
     fail "$part: uninstall.exe is not the signed uninstaller"
   [[ -f "$start_menu/$name.lnk" ]] || fail "$part: no shortcut $start_menu_windows\\$name.lnk"
+  # The shortcut shows the installed program's own icon, its first (the one its resources begin with).
+  local link_icon
+  link_icon=$(python3 "$root/tests/lib/lnk_icon.py" "$start_menu/$name.lnk" 2>&1)
+  [[ $link_icon == "$location\\PrivacySwitch.exe"$'\t'0 ]] ||
+    fail "$part: the shortcut's icon is [${link_icon/$'\t'/,}], not [$location\\PrivacySwitch.exe,0]"
+  # DisplayIcon (below) names the installed program, whose first icon group Apps & Features shows:
+  # the program's icon, which the installer and the uninstaller show too.
+  local icons
+  if [[ $expect_version == "$version" ]]; then  # (an older version's files are its own)
+    icons=$(program_icon "$folder/PrivacySwitch.exe")
+    [[ $icons == "$program_icon" ]] || fail "$part: the installed program's first icon group is [$icons], not [$program_icon]"
+    icons=$(program_icon "$folder/uninstall.exe")
+    [[ $icons == "$program_icon" ]] || fail "$part: the uninstaller's first icon group is [$icons], not [$program_icon]"
+    icons=$(program_icon "$(installer_of "$part")")
+    [[ $icons == "$program_icon" ]] || fail "$part: the installer's first icon group is [$icons], not [$program_icon]"
+  fi
 
   local -A value=()
   local line size

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots: the main window and the About dialog of the 64-bit build in a Wine
-# desktop with a task bar, at 96 and at 144 dpi, and at 96 dpi under the high-contrast black scheme,
-# into docs/ (or OUT_FOLDER). Runs in a Wine session of its own (scripts/wine-session.sh) on a
-# prefix of its own, build/screenshots/wineprefix.
+# desktop with a task bar (and, at 96 dpi, the task bar alone), at 96 and at 144 dpi, and at 96 dpi
+# under the high-contrast black scheme, into docs/ (or OUT_FOLDER). Runs in a Wine session of its
+# own (scripts/wine-session.sh) on a prefix of its own, build/screenshots/wineprefix.
 # Usage: scripts/screenshots.sh [OUT_FOLDER]
 # Needs a built build/win64 (scripts/start.sh or scripts/test.sh) and ImageMagick's import.
 set -euo pipefail
@@ -40,6 +40,11 @@ shoot() { # dpi suffix width height
   # The desktop is one X window: nothing in it can be waited for by name, so the pictures settle first.
   sleep 2
   import -window root -crop "$3x$4+0+0" "$out/screenshot$2.png"
+  # The task bar at the desktop's foot, with the program's button, at 96 dpi only.
+  if [[ -z $2 ]]; then
+    import -window root -crop "$3x48+0+$(($4 - 48))" "$out/taskbar.png"
+    mogrify +repage "$out/taskbar.png"  # no page offset of the crop in the file
+  fi
   xdotool key Tab Tab Tab Return  # to the About tile, and open it
   sleep 2
   import -window root -crop "$3x$4+0+0" "$out/about$2.png"
@@ -51,5 +56,5 @@ set_dpi 96
 scheme_set high-contrast-black || exit 1
 shoot 96 -high-contrast 800 640
 scheme_restore
-echo "$out: screenshot.png, about.png, screenshot-144dpi.png, about-144dpi.png, screenshot-high-contrast.png," \
-  "about-high-contrast.png"
+echo "$out: screenshot.png, taskbar.png, about.png, screenshot-144dpi.png, about-144dpi.png," \
+  "screenshot-high-contrast.png, about-high-contrast.png"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the PE headers of a built PrivacySwitch.exe: the machine, the GUI subsystem and the Windows
-# version it is built for, large-address awareness, ASLR and DEP, the size limit, and that it imports
-# only DLLs that Windows itself ships.
+# version it is built for, large-address awareness, ASLR and DEP, the size limit, that it imports
+# only DLLs that Windows itself ships, and the program's icon in its resources.
 # Usage: check_executable.sh EXE win32|win64 OBJDUMP
 set -uo pipefail
 exe=$1 kind=$2 objdump=$3
@@ -40,8 +40,15 @@ while read -r dll; do
   [[ $system_dlls == *" ${dll,,} "* ]] || fail "imports $dll, which Windows does not ship"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 
+# The program's icon is the first icon group, which Explorer, the shortcuts and the uninstall entry
+# show: id 1, with a 32 bpp frame at every size Windows asks for at 100 to 200 % and a 256 px PNG.
+want_icon="16x16@32:bmp 20x20@32:bmp 24x24@32:bmp 32x32@32:bmp 40x40@32:bmp 48x48@32:bmp 64x64@32:bmp 256x256@32:png"
+icon_groups=$(python3 "$(dirname "${BASH_SOURCE[0]}")/lib/pe_icons.py" "$exe") || fail "cannot read the resources of $exe"
+first_group=$(head -n 1 <<<"$icon_groups")
+[[ $first_group == "1 $want_icon" ]] || fail "first icon group is \"${first_group:-none}\", not \"1 $want_icon\""
+
 size=$(stat -c %s "$exe")
 ((size < 1048576)) || fail "$exe is $size bytes, not under 1 MB"
 
-finish "$(printf 'ok: %s is %s, GUI, DllCharacteristics 0x%x, %d bytes, imports: %s' "$exe" "$format" "$characteristics" \
-  "$size" "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '\n' ' ')")"
+finish "$(printf 'ok: %s is %s, GUI, DllCharacteristics 0x%x, %d bytes, icon group %s, imports: %s' "$exe" "$format" \
+  "$characteristics" "$size" "${first_group%% *}" "$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '\n' ' ')")"

@@ -4,6 +4,8 @@
 // Each picture is stored at the window layer's four scales (ui/win/ArtScales.h).
 #include "ui/win/ArtScales.h"
 
+#define IDI_PROGRAM 1  // the lowest icon id: the program's icon wherever the shell shows one
+
 #define IDB_WORK 101
 #define IDB_BROWSER 102
 #define IDB_WEBSITE 103

@@ -25,7 +25,8 @@ TFormMain::TFormMain(ui::Application& application)
                           .clientWidth = 641,
                           .clientHeight = 529,
                           .placement = ui::Placement::ScreenCenter,
-                          .windowClass = ui::kFormWindowClass})
+                          .windowClass = ui::kFormWindowClass,
+                          .icon = IDI_PROGRAM})
 {
     const auto onWork = [this] { imgWorkClick(); };
     const auto onAbout = [this] { imgAboutClick(); };

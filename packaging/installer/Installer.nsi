@@ -73,6 +73,9 @@ VIAddVersionKey /LANG=1033 FileDescription "${EDITION_NAME} Setup"
 VIAddVersionKey /LANG=1033 FileVersion "${PRODUCT_VERSION}"
 VIAddVersionKey /LANG=1033 LegalCopyright "${PUBLISHER}"
 
+; The installer and the uninstaller show the program's own icon.
+!define MUI_ICON "${__FILEDIR__}/../../ui/art/PrivacySwitch.ico"
+!define MUI_UNICON "${__FILEDIR__}/../../ui/art/PrivacySwitch.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -113,8 +116,8 @@ Section
   File "${FILES}/Version.ini"
   File "${FILES}/ReadMe.txt"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-  ; The shortcut starts the program in its folder.
-  CreateShortCut "${SHORTCUT}" "$INSTDIR\${PROGRAM}"
+  ; The shortcut starts the program in its folder, with the program's icon (its first).
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0
 
   WriteRegStr HKCU "${UNINSTALL_REG}" "DisplayName" "${EDITION_NAME}"
   WriteRegStr HKCU "${UNINSTALL_REG}" "DisplayVersion" "${PRODUCT_VERSION}"

@@ -3,14 +3,20 @@
 
 Usage: art.py write SRC.bmp DST.bmp          re-encode an 8 bpp BMP as RLE8
        art.py work SRC.bmp MASK.raw DST.bmp  the work tile: key colour at index 0, background only
-       art.py check                          check every picture at every scale
+       art.py icon DST.ico SIZE=RGBA.raw...  the program's icon from one straight-alpha RGBA frame per size
+       art.py check                          check every picture at every scale, and the icon
 Python 3 standard library only.
 """
 import struct
 import sys
+import zlib
 
 SCALES = {100: 96, 125: 120, 150: 144, 200: 192}  # percent: dpi
 KEY, NUDGE = (0xFE, 0xFE, 0xFE), (0xFD, 0xFD, 0xFD)
+# The icon's frames: the sizes Windows asks for at 100 to 200 % (small 16..32, big 32..64), and 256
+# for Explorer's largest views, stored as PNG as Windows Vista and later read it.
+ICON = 'PrivacySwitch.ico'
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 SIZES = {'work': (128, 128), 'browser': (128, 128), 'website': (128, 128), 'about': (128, 128), 'banner': (512, 309)}
 
 
@@ -117,6 +123,88 @@ def work(src, maskf, dst):
     write_bmp8_rle(dst, w, h, newpal, out)
 
 
+def png(w, h, rgba):
+    """An 8-bit RGBA PNG, every row unfiltered, deflated at level 9: the same bytes from the same pixels."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + rgba[y * w * 4:(y + 1) * w * 4] for y in range(h))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+
+
+def icon_frame(s, rgba):
+    """A 32 bpp icon frame: BITMAPINFOHEADER of twice the height, BGRA rows bottom up, then the AND
+    mask (1 where fully transparent) that programs reading no alpha go by."""
+    info = struct.pack('<IiiHHIIiiII', 40, s, 2 * s, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = b''.join(bytes((rgba[i + 2], rgba[i + 1], rgba[i], rgba[i + 3]))
+                      for y in range(s - 1, -1, -1) for i in range(y * s * 4, (y + 1) * s * 4, 4))
+    stride = ((s + 31) // 32) * 4
+    mask = bytearray()
+    for y in range(s - 1, -1, -1):
+        row = bytearray(stride)
+        for x in range(s):
+            if rgba[(y * s + x) * 4 + 3] == 0:
+                row[x // 8] |= 0x80 >> (x % 8)
+        mask += row
+    return info + colour + bytes(mask)
+
+
+def icon(dst, frames):
+    """The .ico: its directory, then each frame, smallest first; 256 px as PNG."""
+    images = []
+    for spec in frames:
+        size, path = spec.split('=', 1)
+        s = int(size)
+        rgba = open(path, 'rb').read()
+        assert len(rgba) == s * s * 4, (path, len(rgba))
+        images.append((s, png(s, s, rgba) if s >= 256 else icon_frame(s, rgba)))
+    images.sort()
+    out = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for s, data in images:
+        out += struct.pack('<BBBBHHII', s % 256, s % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    open(dst, 'wb').write(out + b''.join(data for _, data in images))
+
+
+def read_icon(path):
+    """{size: (kind, data)} of an .ico, kind 'png' or 'bmp'."""
+    d = open(path, 'rb').read()
+    reserved, kind, count = struct.unpack_from('<HHH', d, 0)
+    assert (reserved, kind) == (0, 1), path
+    frames = {}
+    for n in range(count):
+        w, h, _, _, planes, bpp, size, offset = struct.unpack_from('<BBBBHHII', d, 6 + 16 * n)
+        data = d[offset:offset + size]
+        frames[w or 256] = ('png' if data[:8] == b'\x89PNG\r\n\x1a\n' else 'bmp', (w or 256, h or 256, bpp), data)
+    return frames
+
+
+def check_icon(fail):
+    """Every size once, 32 bpp, square; each BMP frame's header agrees with its size; the 16 px frame
+    keeps its picture opaque in the middle (a small icon that fades out is unreadable)."""
+    frames = read_icon(ICON)
+    print(f'{ICON}: frames {sorted(frames)}, {len(open(ICON, "rb").read())} bytes')
+    if sorted(frames) != list(ICON_SIZES):
+        fail(f'{ICON}: frames {sorted(frames)}, want {list(ICON_SIZES)}')
+    for s, (kind, (w, h, bpp), data) in frames.items():
+        if (w, h, bpp) != (s, s, 32):
+            fail(f'{ICON}: frame {s}: {w}x{h} at {bpp} bpp')
+        if kind != ('png' if s >= 256 else 'bmp'):
+            fail(f'{ICON}: frame {s} stored as {kind}')
+        if kind == 'bmp':
+            hs, bw, bh, _, bbpp = struct.unpack_from('<IiiHH', data, 0)
+            stride = ((s + 31) // 32) * 4
+            if (hs, bw, bh, bbpp, len(data)) != (40, s, 2 * s, 32, 40 + s * s * 4 + stride * s):
+                fail(f'{ICON}: frame {s}: header {hs, bw, bh, bbpp}, {len(data)} bytes')
+    if 16 in frames and frames[16][0] == 'bmp':
+        data = frames[16][2]
+        alpha = [data[40 + i * 4 + 3] for i in range(16 * 16)]  # bottom-up rows
+        middle = [alpha[y * 16 + x] for y in range(3, 13) for x in range(3, 13)]
+        if min(middle) != 255:
+            fail(f'{ICON}: the 16 px frame is not opaque in its middle')
+
+
 def check():
     ok = True
 
@@ -179,6 +267,7 @@ def check():
                 if 0.2126 * r_ + 0.7152 * g + 0.0722 * b > 80:
                     fail(f'{path}: label area too light for white text')
     print(f'total: {total} bytes')
+    check_icon(fail)
     return ok
 
 
@@ -188,6 +277,8 @@ if __name__ == '__main__':
         write(*sys.argv[2:4])
     elif command == 'work':
         work(*sys.argv[2:5])
+    elif command == 'icon':
+        icon(sys.argv[2], sys.argv[3:])
     elif command == 'check':
         sys.exit(0 if check() else 1)
     else:

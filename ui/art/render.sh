@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the UI artwork (SVG -> 8-bit palettised RLE8 BMP) at 1x, 1.25x, 1.5x and 2x, and checks the results.
+# Renders the UI artwork (SVG -> 8-bit palettised RLE8 BMP) at 1x, 1.25x, 1.5x and 2x, and the program's
+# icon (SVG -> .ico, 16 to 256 px), and checks the results.
 # Needs: rsvg-convert (librsvg2-bin), ImageMagick 6 (imagemagick), python3 (stdlib only).
-# Only needed when the artwork changes; the build uses the committed .bmp files.
+# Only needed when the artwork changes; the build uses the committed .bmp and .ico files.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -46,6 +47,20 @@ work() { # percent
   python3 art.py work "$tmp/work_q.bmp" "$tmp/work_mask.raw" "work-$1.bmp"
 }
 
+# The program's icon: icon-small.svg below 32 px, icon.svg from 32 px up; each size rendered
+# straight from its SVG (not scaled from another frame), as straight-alpha RGBA for art.py.
+icon() {
+  local size svg frames=()
+  for size in 16 20 24 32 40 48 64 256; do
+    svg=icon.svg
+    ((size < 32)) && svg=icon-small.svg
+    rsvg-convert -w "$size" -h "$size" "$svg" -o "$tmp/icon-$size.png"
+    "$CONVERT" "$tmp/icon-$size.png" -depth 8 rgba:"$tmp/icon-$size.raw"
+    frames+=("$size=$tmp/icon-$size.raw")
+  done
+  python3 art.py icon PrivacySwitch.ico "${frames[@]}"
+}
+
 for percent in 100 125 150 200; do
   opaque browser 128 128 "$percent"
   opaque website 128 128 "$percent"
@@ -53,6 +68,7 @@ for percent in 100 125 150 200; do
   opaque banner 512 309 "$percent"
   work "$percent"
 done
+icon
 
 python3 art.py check
 echo "render.sh: all artwork rendered and checked."

@@ -1,4 +1,4 @@
-// GetDpiForWindow and AdjustWindowRectExForDpi came with Windows 10 (1607): looked up in user32,
+// GetDpiForWindow, GetSystemMetricsForDpi and AdjustWindowRectExForDpi came with Windows 10 (1607): looked up in user32,
 // which every window program has loaded, with the system-wide dpi as the answer before them.
 #include "ui/win/Dpi.h"
 
@@ -42,6 +42,14 @@ bool IsPerMonitorAware(HWND window)
     if (!getWindowContext || !getAwareness) return false;  // before Windows 10 1607 the manifest makes the program system aware
     const DPI_AWARENESS_CONTEXT context = getWindowContext(window);
     return context && getAwareness(context) == DPI_AWARENESS_PER_MONITOR_AWARE;
+}
+
+int SystemMetricAt(int index, int dpi)
+{
+    using GetMetricForDpiFunction = int(WINAPI*)(int, UINT);
+    static const auto getMetricForDpi = User32Function<GetMetricForDpiFunction>("GetSystemMetricsForDpi");
+    const int metric = getMetricForDpi ? getMetricForDpi(index, static_cast<UINT>(dpi)) : 0;
+    return metric > 0 ? metric : GetSystemMetrics(index);
 }
 
 SIZE OuterSizeFor(SIZE client, DWORD style, DWORD exStyle, int dpi)

@@ -16,6 +16,10 @@ bool IsScreenDpi(int dpi);
 // A system-aware window (the manifest's "System" before Windows 10 1703) is scaled by Windows.
 bool IsPerMonitorAware(HWND window);
 
+// A system metric (SM_CXICON, say) at dpi: GetSystemMetricsForDpi where Windows 10 (1607) has it,
+// the system dpi's before, when every window has the system dpi.
+int SystemMetricAt(int index, int dpi);
+
 // The outer size of a window with this client size, style and extended style at dpi.
 SIZE OuterSizeFor(SIZE client, DWORD style, DWORD exStyle, int dpi);
 

@@ -64,6 +64,7 @@ Form::Form(Application& application, const FormSettings& settings, Form* owner)
       windowFont_(settings.font),
       designClient_{settings.clientWidth, settings.clientHeight},
       escapeCloses_(settings.escapeCloses),
+      iconResource_(settings.icon),
       scale_{owner ? owner->Dpi() : WindowDpi(nullptr)},
       controls_(application, scale_)
 {
@@ -351,6 +352,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETDPISCALEDSIZE:
         return lParam && IsScreenDpi(LOWORD(wParam)) && OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
+    case WM_GETICON:
+        if (iconResource_) return reinterpret_cast<LRESULT>(OnGetIcon(wParam));
+        break;
     case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
         if (mainRole_ && stage_ != Stage::Going) PostQuitMessage(0);
@@ -360,6 +364,25 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (controls_.OnMessage(message, wParam, lParam, result)) return result;
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The form's icon at the window's dpi, made at the first request for it: ICON_BIG at the big icon's
+// size, ICON_SMALL and ICON_SMALL2 at the small one's; LoadImage takes the icon's nearest frame.
+// Answered here and never set with WM_SETICON or on the class, which would put it in the caption.
+HICON Form::OnGetIcon(WPARAM kind)
+{
+    if (kind != ICON_BIG && kind != ICON_SMALL && kind != ICON_SMALL2) return nullptr;
+    const int dpi = scale_.dpi;
+    auto at = std::find_if(icons_.begin(), icons_.end(), [dpi](const IconsAt& icons) { return icons.dpi == dpi; });
+    if (at == icons_.end()) at = icons_.insert(icons_.end(), IconsAt{dpi, ScopedIcon(), ScopedIcon()});
+    const bool big = kind == ICON_BIG;
+    ScopedIcon& icon = big ? at->big : at->small;
+    if (!icon.Get()) {
+        const int side = SystemMetricAt(big ? SM_CXICON : SM_CXSMICON, dpi);
+        icon.Reset(static_cast<HICON>(
+            LoadImageA(application_.Instance(), MAKEINTRESOURCEA(iconResource_), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
+    }
+    return icon.Get();  // none if it could not be made: the shell shows its own
 }
 
 // A click that ClickLater posted, only while the window takes input (a screen reader may press a

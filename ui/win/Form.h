@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/TextEncoding.h"
 #include "ui/win/ControlHost.h"
@@ -28,6 +29,9 @@ struct FormSettings {
     FontSettings font{};
     bool escapeCloses = false;                // Esc closes the form like its close box
     platform::AnsiText windowClass = "Form";  // the window class, registered at the first window; the program names its own
+    // The icon resource that the task bar and Alt+Tab show for the form (WM_GETICON), 0 for none.
+    // The window class and the window itself hold no icon: the caption bar draws none.
+    int icon = 0;
 };
 
 // The window procedure binds a Form at WM_NCCREATE and unbinds it at WM_NCDESTROY; every message
@@ -73,6 +77,7 @@ private:
     LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
     void OnDpiChanged(int dpi, const RECT& suggested);
     bool OnGetDpiScaledSize(int dpi, SIZE& size) const;
+    HICON OnGetIcon(WPARAM kind);
 
     void MakeWindow();
     POINT CentredPosition(SIZE outer);
@@ -105,6 +110,14 @@ private:
     FontSettings windowFont_;
     SIZE designClient_;
     bool escapeCloses_;
+    int iconResource_;
+    // The icons made for WM_GETICON, at each dpi the window has had: a handle once given out stays
+    // valid for the form's life, however the dpi changes, since the shell may keep drawing it.
+    struct IconsAt {
+        int dpi;
+        ScopedIcon big, small;
+    };
+    std::vector<IconsAt> icons_;
     Scale scale_;
     ControlHost controls_;
     ScopedWindow window_;  // bound at WM_NCCREATE; let go of at WM_NCDESTROY, when the system has destroyed it

@@ -81,6 +81,9 @@ private:
     HDC dc_;
 };
 
+// An icon that LoadImage made at a size of its own, which DestroyIcon frees.
+using ScopedIcon = platform::ScopedHandle<HICON, &DestroyIcon>;
+
 // A window that DestroyWindow destroys. Release lets go of one the system has destroyed already
 // (WM_NCDESTROY), so that it is not destroyed twice.
 using ScopedWindow = platform::ScopedHandle<HWND, &DestroyWindow>;
