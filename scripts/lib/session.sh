@@ -410,11 +410,13 @@ session_open_pool() {
 # and its copies on the pool's displays work so already), so another clone's session may use them.
 
 # session_boot_cache_key: prints the name of the kept prefixes that this session would boot: a hash
-# of the Wine program and its version, the test user and the code that boots them.
+# of the Wine program and its version, the test user, the code that boots them and the code that
+# packs them.
 session_boot_cache_key() {
   local version
   version=$("$WINE" --version 2>/dev/null) || { session_say "no Wine version from $WINE"; return 1; }
-  { echo "$WINE $version $TEST_USER"; declare -f session_wineboot session_wine_command; } | sha256sum | cut -c1-16
+  { echo "$WINE $version $TEST_USER"; declare -f session_wineboot session_wine_command session_boot_cache_tar; } |
+    sha256sum | cut -c1-16
 }
 
 # session_boot_cache_restore KEPT PREFIX USER_PREFIX: unpacks KEPT's two prefixes, where KEPT holds
@@ -440,15 +442,24 @@ session_boot_cache_restore() {
 session_boot_cache_store() {
   local cache=$1 key=$2 prefix=$3 user_prefix=$4 new start=$SECONDS
   new=$(mktemp -d "$cache/.$key.XXXXXX") || return 1
+  # Kept ones of the same name that did not unpack go aside first, in one rename too.
   if session_boot_cache_tar "$prefix" "$new/prefix.tar" && session_boot_cache_tar "$user_prefix" "$new/user.tar" &&
-    { [[ -d $cache/$key ]] || mv -T "$new" "$cache/$key"; }; then
-    rm -rf "$new"
+    { [[ ! -d $cache/$key ]] || mv -T "$cache/$key" "$new.old"; } && mv -T "$new" "$cache/$key"; then
     find "$cache" -mindepth 1 -maxdepth 1 ! -name "$key" ! -name ".$key.*" -exec rm -rf {} +
+    rm -rf "$new.old"
     session_say "kept the prefixes as first booted in $cache/$key in $((SECONDS - start)) s"
     return 0
   fi
-  rm -rf "$new"
+  rm -rf "$new" "$new.old"
   return 1
+}
+
+# session_wine_dll_folders: prints the folders of Wine's own DLLs and programs, which a prefix's
+# system folders hold copies of.
+session_wine_dll_folders() {
+  local folder
+  for folder in /usr/lib/*/wine/*-windows; do [[ -d $folder ]] && echo "$folder"; done
+  return 0
 }
 
 # session_boot_cache_tar PREFIX FILE: PREFIX as a tar file, but for the DLLs and programs of its
@@ -462,8 +473,7 @@ session_boot_cache_tar() {
   : >"$file.wine" || return 1
   for folder in drive_c/windows/system32 drive_c/windows/syswow64; do
     [[ -d $prefix/$folder ]] || continue
-    for wine_folder in /usr/lib/*/wine/*-windows; do
-      [[ -d $wine_folder ]] || continue
+    while IFS= read -r wine_folder; do
       # One diff for the whole folder: "Files PREFIX/FOLDER/NAME and WINE_FOLDER/NAME are identical".
       while IFS= read -r line; do
         [[ $line == "Files $prefix/$folder/"*" are identical" ]] || continue
@@ -471,7 +481,7 @@ session_boot_cache_tar() {
         name=${name%% and *}
         [[ $line == *" and $wine_folder/$name are identical" ]] && printf '%s\t%s\t%s\n' "$folder" "$wine_folder" "$name"
       done < <(diff -qs "$prefix/$folder" "$wine_folder" 2>/dev/null) >>"$file.wine"
-    done
+    done < <(session_wine_dll_folders)
   done
   errors=$(cut -f1,3 --output-delimiter=/ "$file.wine" | sed 's|^|./|' |
     tar -C "$prefix" --warning=no-file-changed --no-wildcards --exclude-from=- -cf "$file" . 2>&1) || code=$?

@@ -10,6 +10,8 @@
 #     starts no server and lets no script restart the one it shares.
 #   - An entry given a display of the pool (CTEST_RESOURCE_GROUP_0_DISPLAY) takes that display's
 #     Xvfb and prefix, and one given a display that no pool has fails, saying why.
+#   - The booted prefixes kept (session_boot_cache_*) unpack to the same files, those that are
+#     Wine's own copied back from Wine; kept ones that cannot unpack leave no prefix and are replaced.
 # Usage: wine_session_test.sh
 set -uo pipefail
 # wait_for FILE: up to 20 s for FILE to exist (a process's sign that it got ready).
@@ -165,4 +167,38 @@ echo \"display \$DISPLAY, prefix \$WINEPREFIX, hands over \$(session_handover)\"
 done
 [[ ! -e $work/server.calls ]] || fail "an entry on a display of the pool called the wine server: $(cat "$work/server.calls")"
 
-finish "every clean-up at every end, the waits' results, the hand-over, the pool's displays"
+# --- The booted prefixes kept ------------------------------------------------------------------------
+# A prefix whose system folder holds one of Wine's DLLs byte for byte, one DLL of its own of the same
+# name as another of Wine's, and a program Wine lacks; Wine's folder stands in for /usr/lib's.
+kept=$work/kept
+mkdir -p "$kept/wine-dlls" "$kept/cache" "$kept/booted/drive_c/windows/system32" "$kept/booted-user"
+printf 'wine kernel' >"$kept/wine-dlls/kernel32.dll"
+printf 'wine user' >"$kept/wine-dlls/user32.dll"
+cp "$kept/wine-dlls/kernel32.dll" "$kept/booted/drive_c/windows/system32/"
+printf 'patched user' >"$kept/booted/drive_c/windows/system32/user32.dll"
+printf 'own' >"$kept/booted/drive_c/windows/system32/own.exe"
+printf '[Software]\n' >"$kept/booted/user.reg"
+printf '[User]\n' >"$kept/booted-user/user.reg"
+ln -s ../drive_c "$kept/booted/c-drive"
+script kept "TEST_USER=root
+session_wine_dll_folders() { echo '$kept/wine-dlls'; }
+session_boot_cache_store '$kept/cache' key '$kept/booted' '$kept/booted-user' || { echo 'not kept'; exit 1; }
+session_boot_cache_restore '$kept/cache/key' '$kept/restored' '$kept/restored-user' || { echo 'not restored'; exit 1; }
+# Kept ones without the list of Wine's files cannot unpack: the session boots anew, and keeps its own.
+rm '$kept/cache/key/user.tar.wine'
+! session_boot_cache_restore '$kept/cache/key' '$kept/again' '$kept/again-user' || { echo 'restored half'; exit 1; }
+[[ ! -e '$kept/again' ]] || { echo 'left a prefix'; exit 1; }
+session_boot_cache_store '$kept/cache' key '$kept/booted' '$kept/booted-user' || { echo 'not replaced'; exit 1; }
+session_boot_cache_restore '$kept/cache/key' '$kept/again' '$kept/again-user' || { echo 'not restored after'; exit 1; }
+echo kept"
+outcome=$(bash "$work/kept.sh" 2>"$work/kept.err")
+[[ $outcome == kept ]] || fail "the prefixes kept: [$outcome] [$(cat "$work/kept.err")]"
+for pair in booted:restored booted-user:restored-user booted:again; do
+  diff -r --no-dereference "$kept/${pair%%:*}" "$kept/${pair#*:}" >"$work/kept.diff" ||
+    fail "the prefix ${pair#*:} is not the one kept: $(cat "$work/kept.diff")"
+done
+[[ $(cut -f3 "$kept/cache/key/prefix.tar.wine") == kernel32.dll ]] ||
+  fail "the kept prefix names [$(cut -f3 "$kept/cache/key/prefix.tar.wine")] as Wine's, not kernel32.dll alone"
+tar -tf "$kept/cache/key/prefix.tar" | grep -q kernel32 && fail "the kept prefix holds a copy of Wine's kernel32.dll"
+
+finish "every clean-up at every end, the waits' results, the hand-over, the pool's displays, the prefixes kept"
