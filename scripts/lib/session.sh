@@ -299,7 +299,7 @@ session_test_user() {
 # in CMakeLists.txt): an Xvfb, a copy of the session's booted prefix (and of the test user's), and
 # a persistent server and a held desktop for it. No entry sees another's windows, keyboard focus
 # or mouse, nor writes another's registry. The session's owner makes the pool once; CTest hands its
-# displays out from the resource file, $WINE_POOL/resources.json (ctest --resource-spec-file), and
+# displays out from the resource file, $WINE_POOL/resources.json, which each ctest run is given, and
 # an entry finds its own in CTEST_RESOURCE_GROUP_0_DISPLAY ("id:displayN,slots:1").
 
 # session_pool_size: prints how many displays this machine has room for: one per core, as far as

@@ -152,8 +152,8 @@ def icon_frame(s, rgba):
 def icon(dst, frames):
     """The .ico: its directory, then each frame, smallest first; 256 px as PNG."""
     images = []
-    for spec in frames:
-        size, path = spec.split('=', 1)
+    for frame in frames:
+        size, path = frame.split('=', 1)
         s = int(size)
         rgba = open(path, 'rb').read()
         assert len(rgba) == s * s * 4, (path, len(rgba))
