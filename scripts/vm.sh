@@ -113,16 +113,52 @@ ensure_image() {
   return "$code"
 }
 
+# The images this machine has made, one per recipe, for the next clone of the repository: the root's
+# cpio takes a minute beside the builds, and the guest boots only once it is there. The tree's image
+# and the kept one share their files (hard links; a copy across file systems): a run only reads
+# them, and a new image replaces the tree's folder whole. PRIVACY_VM_IMAGE_CACHE=none makes every
+# image anew.
+image_cache=${PRIVACY_VM_IMAGE_CACHE:-/var/cache/privacy-switch/vm-image}
+
+image_is() { [[ -f $1/rootfs.cpio && -f $1/vmlinuz && "$(cat "$1/recipe" 2>/dev/null)" == "$2" ]]; }
+
+# link_or_copy FROM TO: TO as a folder of FROM's files, hard-linked where both lie on one file system.
+link_or_copy() {
+  rm -rf "$2"
+  cp -al "$1" "$2" 2>/dev/null || { rm -rf "$2"; cp -a "$1" "$2"; }
+}
+
 make_image_if_needed() {
   "$root/scripts/root32.sh" image
-  local recipe
+  local recipe entry
   recipe=$(image_recipe)
-  if [[ -f $vm/image/rootfs.cpio && -f $vm/image/vmlinuz && "$(cat "$vm/image/recipe" 2>/dev/null)" == "$recipe" ]]; then
+  image_is "$vm/image" "$recipe" && return 0
+  entry=$image_cache/$(printf '%s' "$recipe" | sha256sum | cut -c1-16)
+  if [[ $image_cache != none ]] && image_is "$entry" "$recipe" && link_or_copy "$entry" "$vm/image.new"; then
+    rm -rf "$vm/image" && mv "$vm/image.new" "$vm/image"
+    say "image from $entry"
     return 0
   fi
   local start=$SECONDS
   build_image "$recipe"
   say "image built in $((SECONDS - start)) s"
+  keep_image "$entry"
+}
+
+# keep_image ENTRY: the tree's new image as ENTRY, in one rename, in place of the images of other
+# recipes; a cache that cannot be written costs the next run only the time.
+keep_image() {
+  [[ $image_cache != none ]] || return 0
+  local lock
+  mkdir -p "$image_cache" && exec {lock}>"$image_cache/lock" || return 0
+  flock "$lock"
+  if link_or_copy "$vm/image" "$1.new" && rm -rf "$1" && mv "$1.new" "$1"; then
+    find "$image_cache" -mindepth 1 -maxdepth 1 -type d ! -path "$1" -exec rm -rf {} +
+  else
+    rm -rf "$1.new"
+    say "could not keep the image in $image_cache (the next tree makes its own)"
+  fi
+  exec {lock}>&-
 }
 
 # The guest's first process: mounts what Wine and X need, runs the job with its output on the

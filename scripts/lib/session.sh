@@ -26,7 +26,14 @@
 # window manager runs, every prefix of the session has the X11 driver's Managed=N (and Managed=Y on
 # a desktop that has one). Each top-level window is then an X window of its own that holds Wine's
 # frame and caption around the client area (windows_frame, windows_click_at).
-export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+#
+# Wine's menu builder stays off (winemenubuilder.exe=d). A prefix's boot starts it, and it would
+# mirror the installers' shortcuts into this machine's own menus; worse, it runs without a display
+# driver. Where it asks for the screen before the desktop process has its driver (a slow or loaded
+# processor: every run in a guest of 2 processors beside the builds), Wine records its made-up
+# 1024 x 768 monitor for the prefix, and every program of the session sees that screen, not the X
+# screen: windows larger than it are held to it.
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine's channels with its errors on, for a program whose error output a failure shows
 # (WINEDEBUG=$WINE_ERRORS_ON "$WINE" ...): one that Wine could not run then says why. A variable, not
 # a function: a function started in the background would be a shell of its own, not the program.
@@ -410,12 +417,12 @@ session_open_pool() {
 # and its copies on the pool's displays work so already), so another clone's session may use them.
 
 # session_boot_cache_key: prints the name of the kept prefixes that this session would boot: a hash
-# of the Wine program and its version, the test user, the code that boots them and the code that
-# packs them.
+# of the Wine program and its version, the test user, the DLLs the session keeps off, the code
+# that boots them and the code that packs them.
 session_boot_cache_key() {
   local version
   version=$("$WINE" --version 2>/dev/null) || { session_say "no Wine version from $WINE"; return 1; }
-  { echo "$WINE $version $TEST_USER"; declare -f session_wineboot session_wine_command session_boot_cache_tar; } |
+  { echo "$WINE $version $TEST_USER $WINEDLLOVERRIDES"; declare -f session_wineboot session_wine_command session_boot_cache_tar; } |
     sha256sum | cut -c1-16
 }
 

@@ -4,11 +4,13 @@
 # test programs. Runs in the repository's folder, at the same path as on the build machine, so that
 # the build tree's CTest files hold. Each entry's output lands in OUT/ctest.log, a failed wait's
 # evidence (window captures) in OUT.
-# Usage: tests/root32/suites.sh [--packages-from DIR] [--boot-cache DIR] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
-#   --packages-from DIR: the signed packages (build/packages-signed, with
-#   build/package-win32/CMakeCache.txt) come into DIR/packages while the job runs (the folder the
-#   VM's host shares: scripts/vm-tests.sh), or DIR/none says why they do not; the entries that need
-#   none run meanwhile.
+# Usage: tests/root32/suites.sh [--from DIR] [--boot-cache DIR] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
+#   --from DIR: the folder the VM's host shares (scripts/vm-tests.sh), where what is still being
+#   made comes in while the job runs: the 32-bit tree (its CTest files and programs, at their
+#   places under the repository) into DIR/build, or DIR/build.none says why it does not, while the
+#   session comes up; the signed packages (build/packages-signed, with
+#   build/package-win32/CMakeCache.txt) into DIR/packages, or DIR/none says why they do not, while
+#   the entries that need none run.
 #   --boot-cache DIR: where the session's prefixes, as first booted, are kept for the next run
 #   (session_open_pool's BOOT_CACHE): the VM's, whose boots from scratch take minutes.
 #   TIME_SCALE: what every wait's time-out is multiplied by (5 in the emulated VM; default 1).
@@ -16,7 +18,7 @@
 #   which read the files on the build machine, where scripts/test.sh runs them).
 set -uo pipefail
 from=
-if [[ ${1:-} == --packages-from ]]; then from=$2; shift 2; fi
+if [[ ${1:-} == --from ]]; then from=$2; shift 2; fi
 boot_cache=
 if [[ ${1:-} == --boot-cache ]]; then boot_cache=$2; shift 2; fi
 out=$1
@@ -25,10 +27,10 @@ mkdir -p "$out"
 export EVIDENCE_DIR=$out
 source scripts/wine-session.sh
 
-# The packages may come well after the guest is up: the host hands them over when its packages'
-# stage has passed, or says that they will not come, within its own bound (scripts/vm-tests.sh);
-# this one only ends a wait on a host that said nothing.
-packages_bound=2400
+# The 32-bit tree and the packages may come well after the guest is up: the host hands each over
+# when its stage has passed, or says that it will not come, within its own bound
+# (scripts/vm-tests.sh); this one only ends a wait on a host that said nothing.
+host_bound=2400
 
 # receive_packages DIR: waits for the host's DIR/packages (or DIR/none) and copies them beside the
 # tree; build/packages-signed appears in one rename, so that its SHA256SUMS is there only once every
@@ -36,7 +38,7 @@ packages_bound=2400
 receive_packages() {
   local from=$1 start=$SECONDS incoming
   until [[ -d $from/packages || -f $from/none ]]; do
-    ((SECONDS - start < packages_bound)) || { echo "packages: no word from the host in $packages_bound s"; return 1; }
+    ((SECONDS - start < host_bound)) || { echo "packages: no word from the host in $host_bound s"; return 1; }
     sleep 1
   done
   [[ -d $from/packages ]] || { echo "packages: the host sent none: $(cat "$from/none")"; return 1; }
@@ -46,6 +48,19 @@ receive_packages() {
     mv "$incoming/packages-signed" build/packages-signed || return 1
   rm -rf "$incoming"
   echo "packages: $(du -sh build/packages-signed | cut -f1) came in $((SECONDS - start)) s after the job's start"
+}
+
+# receive_build DIR: waits for the host's DIR/build (or DIR/build.none) and copies the 32-bit tree
+# into its place.
+receive_build() {
+  local from=$1 start=$SECONDS
+  until [[ -d $from/build || -f $from/build.none ]]; do
+    ((SECONDS - start < host_bound)) || { echo "build: no word from the host in $host_bound s"; return 1; }
+    sleep 1
+  done
+  [[ -d $from/build ]] || { echo "build: the host sent none: $(cat "$from/build.none")"; return 1; }
+  cp -r "$from/build/." . || return 1
+  echo "build: the 32-bit tree came in after a wait of $((SECONDS - start)) s"
 }
 
 # Watching before the session boots: the host hands the packages over as soon as they are ready.
@@ -65,6 +80,9 @@ session_open_pool /usr/lib/wine/wine "$PWD/build/win32/wineprefix" "$(session_po
 WINE_SESSION=$(session_handover) || exit 1
 export WINE_SESSION
 echo "root32: Wine session in $((SECONDS - start)) s ($(nproc) cores)"
+if [[ -n $from ]]; then
+  receive_build "$from" || exit 1
+fi
 selection=("${@:3}")
 ((${#selection[@]})) || selection=(-LE host)
 # One run: the entries that need no package start at once, those that need them once their
