@@ -432,8 +432,7 @@ session_boot_cache_restore() {
   local kept=$1 prefix=$2 user_prefix=$3 start=$SECONDS
   [[ -f $kept/prefix.tar && -f $kept/prefix.tar.wine && -f $kept/user.tar && -f $kept/user.tar.wine ]] || return 1
   if mkdir -p "$prefix" && session_boot_cache_untar "$kept/prefix.tar" "$prefix" &&
-    mkdir -p "$user_prefix" && session_boot_cache_untar "$kept/user.tar" "$user_prefix" &&
-    chown -R "$TEST_USER:" "$user_prefix"; then
+    mkdir -p "$user_prefix" && session_boot_cache_untar "$kept/user.tar" "$user_prefix" "$TEST_USER"; then
     session_say "the prefixes as first booted came from $kept in $((SECONDS - start)) s"
     return 0
   fi
@@ -496,18 +495,22 @@ session_boot_cache_tar() {
   [[ $code == 0 || ($code == 1 && -z $errors) ]]
 }
 
-# session_boot_cache_untar FILE PREFIX: unpacks session_boot_cache_tar's FILE into PREFIX and copies
-# back the Wine files that FILE.wine names, one cp for each pair of folders.
+# session_boot_cache_untar FILE PREFIX [OWNER]: unpacks session_boot_cache_tar's FILE into PREFIX
+# (owned by OWNER when given) and puts back the Wine files that FILE.wine names, one cp for each
+# pair of folders: hard links to Wine's own, where both lie on one file system, as the pool's copies
+# share them (only a new version of Wine rewrites them, and that makes another key); they stay
+# Wine's, owned as Wine's folder is, readable by all.
 session_boot_cache_untar() {
-  local file=$1 prefix=$2 folder wine_folder name pair names=()
+  local file=$1 prefix=$2 owner=${3:-} folder wine_folder name pair names=()
   local -A pairs=()
   tar -C "$prefix" -xf "$file" || return 1
+  [[ -z $owner ]] || chown -R "$owner:" "$prefix" || return 1
   while IFS=$'\t' read -r folder wine_folder name; do
     pairs["$folder"$'\t'"$wine_folder"]+=$wine_folder/$name$'\n'
   done <"$file.wine"
   for pair in "${!pairs[@]}"; do
     mapfile -t names <<<"${pairs[$pair]%$'\n'}"
-    cp -t "$prefix/${pair%%$'\t'*}" "${names[@]}" || return 1
+    cp -l -t "$prefix/${pair%%$'\t'*}" "${names[@]}" 2>/dev/null || cp -f -t "$prefix/${pair%%$'\t'*}" "${names[@]}" || return 1
   done
 }
 

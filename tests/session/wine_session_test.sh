@@ -179,8 +179,11 @@ printf 'patched user' >"$kept/booted/drive_c/windows/system32/user32.dll"
 printf 'own' >"$kept/booted/drive_c/windows/system32/own.exe"
 printf '[Software]\n' >"$kept/booted/user.reg"
 printf '[User]\n' >"$kept/booted-user/user.reg"
+mkdir -p "$kept/booted-user/drive_c/windows/system32"
+cp "$kept/wine-dlls/kernel32.dll" "$kept/booted-user/drive_c/windows/system32/"
 ln -s ../drive_c "$kept/booted/c-drive"
-script kept "TEST_USER=root
+# The test user's prefix is given to its user (nobody here) before Wine's files go back into it.
+script kept "TEST_USER=nobody
 session_wine_dll_folders() { echo '$kept/wine-dlls'; }
 session_boot_cache_store '$kept/cache' key '$kept/booted' '$kept/booted-user' || { echo 'not kept'; exit 1; }
 session_boot_cache_restore '$kept/cache/key' '$kept/restored' '$kept/restored-user' || { echo 'not restored'; exit 1; }
@@ -197,6 +200,9 @@ for pair in booted:restored booted-user:restored-user booted:again; do
   diff -r --no-dereference "$kept/${pair%%:*}" "$kept/${pair#*:}" >"$work/kept.diff" ||
     fail "the prefix ${pair#*:} is not the one kept: $(cat "$work/kept.diff")"
 done
+[[ $(stat -c %U "$kept/restored-user/user.reg") == nobody ]] || fail "the test user's prefix is not its user's"
+[[ $(stat -c %U "$kept/wine-dlls/kernel32.dll") == root ]] ||
+  fail "restoring the test user's prefix gave Wine's own kernel32.dll to $(stat -c %U "$kept/wine-dlls/kernel32.dll")"
 [[ $(cut -f3 "$kept/cache/key/prefix.tar.wine") == kernel32.dll ]] ||
   fail "the kept prefix names [$(cut -f3 "$kept/cache/key/prefix.tar.wine")] as Wine's, not kernel32.dll alone"
 tar -tf "$kept/cache/key/prefix.tar" | grep -q kernel32 && fail "the kept prefix holds a copy of Wine's kernel32.dll"
