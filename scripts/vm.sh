@@ -25,9 +25,11 @@
 # unpacks in seconds; a compressed one takes minutes), made from the root as scripts/root32.sh made
 # it: what native runs left in it (Wine prefixes, temporary files) stays out. Each run appends a
 # second small cpio with /init and the job. The guest's console (ttyS0) goes to console.log as it
-# runs; the results come back as base64 over a second serial port (ttyS1). The kernel's virtio and 9p
-# modules come with the image, for the shared folder: a serial port carries some 30 KB/s under
-# emulation, and loses what a guest busy with its job does not read in time.
+# runs; the results (/job/out) come back through a writable shared folder (virtio 9p), and the
+# job's exit code over a second serial port (ttyS1), which carries the results too, as base64, where
+# that folder did not mount. The kernel's virtio and 9p modules come with the image, for the shared
+# folders: a serial port carries some 30 KB/s under emulation (a minute for one run's window
+# captures), and loses what a guest busy with its job does not read in time.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -162,7 +164,7 @@ keep_image() {
 }
 
 # The guest's first process: mounts what Wine and X need, runs the job with its output on the
-# console, sends /job/out back over ttyS1 and powers off.
+# console, sends /job/out back (through the results folder, else over ttyS1) and powers off.
 write_init() {
   cat >"$1" <<'INIT'
 #!/bin/bash
@@ -198,6 +200,10 @@ if [[ -f /job/cache ]]; then
   $b rm /job/cache && $b mkdir /job/cache &&
     $b mount -t 9p -o trans=virtio,version=9p2000.L,msize=524288 cache /job/cache || echo "guest: the cache folder did not mount"
 fi
+results_folder=
+$b rm -f /job/results && $b mkdir /job/results &&
+  $b mount -t 9p -o trans=virtio,version=9p2000.L,msize=524288 results /job/results && results_folder=/job/results ||
+  echo "guest: the results folder did not mount: the results go over the serial port"
 export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb
 echo "guest: up after $(cut -d' ' -f1 /proc/uptime) s, $(nproc) CPUs, $(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo) MiB," \
   "clock $(cat /sys/devices/system/clocksource/clocksource0/current_clocksource)"
@@ -214,7 +220,13 @@ bash /job/job.sh "${arguments[@]}" 2>&1 | tee /job/out/job.log
 code=${PIPESTATUS[0]}
 echo "guest: job ended with exit code $code after $(cut -d' ' -f1 /proc/uptime) s; least memory available $(cat /job/least-available) MiB"
 $b stty -F /dev/ttyS1 raw -echo
-{ echo "RESULTS-BEGIN $code"; tar -C /job/out -czf - . | base64 -w 76; echo "RESULTS-END"; } >/dev/ttyS1
+# Through the results folder in a moment; over the serial port (some 30 KB/s under emulation: a
+# minute for a run's window captures) only where that folder is missing.
+if [[ -n $results_folder ]] && cp -r /job/out/. "$results_folder/"; then
+  { echo "RESULTS-BEGIN $code"; echo "RESULTS-IN-FOLDER"; echo "RESULTS-END"; } >/dev/ttyS1
+else
+  { echo "RESULTS-BEGIN $code"; tar -C /job/out -czf - . | base64 -w 76; echo "RESULTS-END"; } >/dev/ttyS1
+fi
 $b sync
 $b poweroff -f
 INIT
@@ -250,10 +262,9 @@ run_job() {
   printf '%s\n' "$root" >"$work/stage/job/repository"
   [[ -z $share ]] || touch "$work/stage/job/share"
   [[ -z $cache ]] || touch "$work/stage/job/cache"
-  if [[ -n $share$cache ]]; then
-    cp -r "$vm/image/modules" "$work/stage/job/modules"
-    printf '%s\n' "${share_modules[@]}" >"$work/stage/job/modules/order"
-  fi
+  touch "$work/stage/job/results"
+  cp -r "$vm/image/modules" "$work/stage/job/modules"
+  printf '%s\n' "${share_modules[@]}" >"$work/stage/job/modules/order"
   mkdir -p "$work/stage$root"
   for path in "${paths[@]}"; do
     [[ -e $root/$path ]] || { say "no $path to hand to the guest"; return 1; }
@@ -267,8 +278,9 @@ run_job() {
   mkdir -p "$out"
   local memory serials=(-serial "file:$out/console.log" -serial "file:$work/results.txt")
   memory=$(guest_memory "$cpus")
-  local shared=()
-  [[ -z $share ]] || shared=(-virtfs "local,path=$share,mount_tag=share,security_model=none,readonly=on")
+  mkdir -p "$work/results"
+  local shared=(-virtfs "local,path=$work/results,mount_tag=results,security_model=none")
+  [[ -z $share ]] || shared+=(-virtfs "local,path=$share,mount_tag=share,security_model=none,readonly=on")
   [[ -z $cache ]] || shared+=(-virtfs "local,path=$cache,mount_tag=cache,security_model=none")
   local start=$SECONDS code=0
   say "booting $cpus processors, $memory MiB (console: $out/console.log, time-out ${timeout} s)"
@@ -301,7 +313,11 @@ run_job() {
   fi
   local guest_code
   guest_code=$(sed -n 's/^RESULTS-BEGIN \([0-9]*\).*/\1/p' "$work/results.txt")
-  sed -n '/^RESULTS-BEGIN/,/^RESULTS-END/{/^RESULTS-/d;p}' "$work/results.txt" | tr -d '\r' | base64 -d | tar -C "$out" -xzf -
+  if grep -q '^RESULTS-IN-FOLDER' "$work/results.txt"; then
+    cp -r "$work/results/." "$out/"
+  else
+    sed -n '/^RESULTS-BEGIN/,/^RESULTS-END/{/^RESULTS-/d;p}' "$work/results.txt" | tr -d '\r' | base64 -d | tar -C "$out" -xzf -
+  fi
   # Window captures come back as X window dumps; PNGs where ImageMagick is at hand.
   if command -v convert >/dev/null; then
     local dump

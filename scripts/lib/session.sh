@@ -535,13 +535,15 @@ session_user_prefix_copy() {
 }
 
 # session_prefix_copy FROM TO: a copy of the booted prefix FROM at TO, owned as FROM is. Wine's own
-# DLLs and programs, nearly all of its 700 MB, are shared as hard links, which only a new version of
-# Wine rewrites (and then in the prefix booted first); every other file is a copy of its own, which a
-# program may rewrite in place.
+# files, nearly all of its 700 MB, are shared as hard links, which only a new version of Wine
+# rewrites (and then in the prefix booted first): its system folders, and its libraries, programs,
+# national-language tables and theme elsewhere (winsxs, Program Files: another 65 MB). Every other
+# file is a copy of its own, which a program may rewrite in place (the registry, win.ini).
 session_prefix_copy() {
   local from=$1 to=$2
   cp -al "$from" "$to" || return 1
-  (cd "$from" && find . -type f ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/syswow64/*' -print0 |
+  (cd "$from" && find . -type f ! -path './drive_c/windows/system32/*' ! -path './drive_c/windows/syswow64/*' \
+    ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.ds' ! -iname '*.nls' ! -iname '*.msstyles' -print0 |
     xargs -0 -r cp -a --parents --remove-destination -t "$to")
 }
 

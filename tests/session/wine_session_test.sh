@@ -10,6 +10,7 @@
 #     starts no server and lets no script restart the one it shares.
 #   - An entry given a display of the pool (CTEST_RESOURCE_GROUP_0_DISPLAY) takes that display's
 #     Xvfb and prefix, and one given a display that no pool has fails, saying why.
+#   - A display's copy of a prefix shares Wine's own files and keeps its own registry and win.ini.
 #   - The booted prefixes kept (session_boot_cache_*) unpack to the same files, those that are
 #     Wine's own copied back from Wine; kept ones that cannot unpack leave no prefix and are replaced.
 # Usage: wine_session_test.sh
@@ -207,4 +208,23 @@ done
   fail "the kept prefix names [$(cut -f3 "$kept/cache/key/prefix.tar.wine")] as Wine's, not kernel32.dll alone"
 tar -tf "$kept/cache/key/prefix.tar" | grep -q kernel32 && fail "the kept prefix holds a copy of Wine's kernel32.dll"
 
-finish "every clean-up at every end, the waits' results, the hand-over, the pool's displays, the prefixes kept"
+# --- A display's copy of a prefix -----------------------------------------------------------------
+# Wine's libraries and tables are shared; what a program rewrites in place is the copy's own.
+copied=$work/copied
+mkdir -p "$copied/from/drive_c/windows/system32" "$copied/from/drive_c/windows/winsxs/x86_gdiplus"
+for file in drive_c/windows/system32/kernel32.dll drive_c/windows/winsxs/x86_gdiplus/gdiplus.dll drive_c/windows/notepad.exe \
+  system.reg drive_c/windows/win.ini; do
+  printf 'booted' >"$copied/from/$file"
+done
+script copied "session_prefix_copy '$copied/from' '$copied/to' || { echo 'no copy'; exit 1; }; echo copied"
+outcome=$(bash "$work/copied.sh" 2>"$work/copied.err")
+[[ $outcome == copied ]] || fail "the prefix copy: [$outcome] [$(cat "$work/copied.err")]"
+for file in drive_c/windows/system32/kernel32.dll drive_c/windows/winsxs/x86_gdiplus/gdiplus.dll drive_c/windows/notepad.exe; do
+  [[ $copied/from/$file -ef $copied/to/$file ]] || fail "the copy holds $file apart from the booted prefix's"
+done
+for file in system.reg drive_c/windows/win.ini; do
+  printf 'rewritten' >"$copied/to/$file"
+  [[ $(cat "$copied/from/$file") == booted ]] || fail "a write to the copy's $file reached the booted prefix's"
+done
+
+finish "every clean-up at every end, the waits' results, the hand-over, the pool's displays, the prefixes kept, a display's copy"
