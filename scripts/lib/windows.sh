@@ -43,6 +43,8 @@ windows_wait_exit() {
   if cleanup_until_gone "$2" "${3:-30}"; then
     wait "$2"
     printf -v "$1" '%s' "$?"
+    # Ended by a signal (Wine's server kills a process so): what it and the screen showed last.
+    ((${!1} <= 128)) || evidence_show "the program was ended by signal $((${!1} - 128))"
   else
     evidence_show "the program did not end within $((${3:-30} * SESSION_TIME_SCALE)) s"
     evidence_backtraces "$(evidence_image "$2")"

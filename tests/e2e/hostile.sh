@@ -203,7 +203,8 @@ for group in "${selected[@]}"; do
   [[ $(type -t "group_$group") == function && " ${hostile_groups[*]} " == *" $group "* ]] ||
     { echo "hostile.sh: no group \"$group\" (hostile.sh --list)" >&2; exit 64; }
 done
-export WINEDEBUG=-all,+msgbox  # the text of each message box reaches wine.out
+# The text of each message box reaches wine.out, and Wine's errors with it, which a failure shows.
+export WINEDEBUG=-all,err+all,+msgbox
 session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 for group in "${selected[@]}"; do "group_$group"; done
 finish

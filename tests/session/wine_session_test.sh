@@ -5,7 +5,8 @@
 #   - The clean-ups (cleanup.sh) run newest first, once each, however the script ends: at its end,
 #     by exit, after a failed wait, on SIGTERM or SIGHUP; a program started and never waited for
 #     goes too. A script that sources cleanup.sh alone gets the same.
-#   - windows_wait_exit fills the caller's variable with the exit code, or "timeout" and ends the program.
+#   - windows_wait_exit fills the caller's variable with the exit code, or "timeout" and ends the program;
+#     a program ended by a signal leaves its evidence.
 #   - A session handed over (WINE_SESSION) serves in place of the prefix a script asks for, says so,
 #     starts no server and lets no script restart the one it shares.
 #   - An entry given a display of the pool (CTEST_RESOURCE_GROUP_0_DISPLAY) takes that display's
@@ -115,20 +116,31 @@ folder=$(cat "$work/alone.folder")
 [[ -n $folder && ! -e $(dirname "$folder") ]] || fail "cleanup.sh alone: the temporary folder $(dirname "$folder") is left"
 
 # --- windows_wait_exit: the exit code, or "timeout" and the program ended ------------------------
-mkdir "$work/exits"
+mkdir "$work/exits" "$work/killed"
 printf 'exit 7\n' >"$work/exits/PrivacySwitch.exe"
+# The expansion is the program's own:
+# shellcheck disable=SC2016
+printf 'echo last words >&2\nkill -KILL $$\n' >"$work/killed/PrivacySwitch.exe"
 mkdir "$work/hangs"
 cp "$work/sleeper" "$work/hangs/PrivacySwitch.exe"
 script waits "windows_start pid \"$work/exits\"
 windows_wait_exit code \"\$pid\" 10
 echo \"exits: \$code\"
+windows_start pid \"$work/killed\"
+windows_wait_exit code \"\$pid\" 10
+echo \"killed: \$code\"
 windows_start pid \"$work/hangs\"
 wait_for \"$work/hangs/pid\"
 windows_wait_exit code \"\$pid\" 1
 echo \"hangs: \$code\"
 kill -0 \"\$(cat \"$work/hangs/pid\")\" 2>/dev/null && echo 'hangs: still running'"
-outcome=$(bash "$work/waits.sh" 2>/dev/null)
-[[ $outcome == $'exits: 7\nhangs: timeout' ]] || fail "windows_wait_exit gave [$outcome], not [exits: 7, hangs: timeout]"
+outcome=$(bash "$work/waits.sh" 2>"$work/waits.err")
+[[ $outcome == $'exits: 7\nkilled: 137\nhangs: timeout' ]] ||
+  fail "windows_wait_exit gave [$outcome], not [exits: 7, killed: 137, hangs: timeout]"
+# A program ended by a signal leaves its evidence: its last output.
+if ! grep -q 'EVIDENCE: the program was ended by signal 9' "$work/waits.err" || ! grep -q 'last words' "$work/waits.err"; then
+  fail "a program ended by a signal left no evidence: [$(cat "$work/waits.err")]"
+fi
 
 # --- A session handed over ------------------------------------------------------------------------
 # The display is the one a session would use anyway; its Xvfb, when it starts one, is cleaned up.
