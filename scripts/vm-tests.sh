@@ -46,57 +46,42 @@ packages_ready() {
   fi
 }
 
-# share_packages SHARE BOUND: once the packages are ready (within BOUND seconds), copies them into
-# the folder the guest shares (SHARE/packages, in one rename, so that the guest finds them whole).
-# Where they do not come in time, SHARE/none says why, and the guest's package entries fail with it.
-share_packages() {
-  local share=$1 bound=$2 deadline why
-  deadline=$((SECONDS + bound))
-  until packages_ready; do
-    if ((SECONDS >= deadline)); then
-      if [[ -n ${TEST_LOGS:-} ]]; then why="no $TEST_LOGS/packages.passed"; else why="no build/packages-signed/SHA256SUMS"; fi
-      say "the packages were not ready after $bound s ($why): the guest's package entries fail"
-      echo "not ready on the host after $bound s ($why)" >"$share/none"
-      return 1
-    fi
-    sleep 1
-  done
-  if ! { mkdir "$share/incoming" &&
-    tar -C build -cf - "${package_files_not[@]/#/--exclude=}" "${package_files[@]}" | tar -C "$share/incoming" -xf - &&
-    mv "$share/incoming" "$share/packages"; }; then
-    echo "could not copy them on the host" >"$share/none"
-    return 1
-  fi
-  say "packages handed to the guest: $(du -sh "$share/packages" | cut -f1)"
-}
+# packages_to_hand: tar's arguments for the packages, one a line, at their places under build/.
+packages_to_hand() { printf '%s\n' -C build "${package_files_not[@]/#/--exclude=}" "${package_files[@]}"; }
 
 # build_ready: true once build/win32 is there to hand over: the 32-bit build's stage of
 # scripts/test.sh has passed, or, run alone, at once.
 build_ready() { [[ -z ${TEST_LOGS:-} || -f $TEST_LOGS/build-win32.passed ]]; }
 
-# share_build SHARE BOUND: once build/win32 is built (within BOUND seconds), copies its CTest files
-# (with the bounds it scales) and the programs they run into SHARE/build, at their places under the
-# repository, in one rename. Where it does not come in time, SHARE/build.none says why, and the
-# guest runs no entry.
-share_build() {
-  local share=$1 bound=$2 deadline files=()
+# build_to_hand: the 32-bit tree's CTest files (with the bounds it scales) and the programs they
+# run, one a line, at their places under the repository.
+build_to_hand() {
+  find build/win32 \( -name CMakeFiles -o -name wineprefix -o -name 'wineprefix.*' \) -prune -o \
+    \( -name CTestTestfile.cmake -o -name scaled_timeouts.cmake -o -name '*.exe' -o -name '*.dll' \) -print
+}
+
+# hand_over SHARE NAME BOUND WHY READY LIST: once READY (a command) is true, within BOUND seconds,
+# copies what LIST (a command) prints, tar's arguments one a line, into SHARE/NAME, in one rename,
+# so that the guest finds it whole. Where it does not come in time, SHARE/NAME.none says why (WHY:
+# what was missing), and the guest's entries that need it fail with it.
+hand_over() {
+  local share=$1 name=$2 bound=$3 why=$4 ready=$5 list=$6 deadline arguments=()
   deadline=$((SECONDS + bound))
-  until build_ready; do
+  until "$ready"; do
     if ((SECONDS >= deadline)); then
-      say "the 32-bit tree was not built after $bound s: the guest runs no entry"
-      echo "no $TEST_LOGS/build-win32.passed on the host after $bound s" >"$share/build.none"
+      say "$name: not ready after $bound s ($why): the guest's entries that need it fail"
+      echo "not ready on the host after $bound s ($why)" >"$share/$name.none"
       return 1
     fi
     sleep 1
   done
-  mapfile -t files < <(find build/win32 \( -name CMakeFiles -o -name wineprefix -o -name 'wineprefix.*' \) -prune -o \
-    \( -name CTestTestfile.cmake -o -name scaled_timeouts.cmake -o -name '*.exe' -o -name '*.dll' \) -print)
-  if ! { ((${#files[@]})) && mkdir "$share/build.incoming" && tar -cf - "${files[@]}" | tar -C "$share/build.incoming" -xf - &&
-    mv "$share/build.incoming" "$share/build"; }; then
-    echo "could not copy build/win32 on the host" >"$share/build.none"
+  mapfile -t arguments < <("$list")
+  if ! { ((${#arguments[@]})) && mkdir "$share/$name.incoming" &&
+    tar -cf - "${arguments[@]}" | tar -C "$share/$name.incoming" -xf - && mv "$share/$name.incoming" "$share/$name"; }; then
+    echo "could not copy it on the host" >"$share/$name.none"
     return 1
   fi
-  say "the 32-bit tree handed to the guest: $(du -sh "$share/build" | cut -f1)"
+  say "$name handed to the guest: $(du -sh "$share/$name" | cut -f1)"
 }
 
 suites() {
@@ -108,9 +93,11 @@ suites() {
   share=$(realpath -m "$out.share")
   rm -rf "$share"
   mkdir -p "$share"
-  share_build "$share" "${BUILD_TIMEOUT:-1800}" &
+  local packages_missing="no build/packages-signed/SHA256SUMS"
+  [[ -z ${TEST_LOGS:-} ]] || packages_missing="no $TEST_LOGS/packages.passed"
+  hand_over "$share" build "${BUILD_TIMEOUT:-1800}" "the 32-bit build's stage had not passed" build_ready build_to_hand &
   feeders+=($!)
-  share_packages "$share" "${PACKAGES_TIMEOUT:-1800}" &
+  hand_over "$share" packages "${PACKAGES_TIMEOUT:-1800}" "$packages_missing" packages_ready packages_to_hand &
   feeders+=($!)
   local cache=${PRIVACY_BOOT32_CACHE:-/var/cache/privacy-switch/booted32} keep=() boot_cache=()
   if [[ $cache != none ]] && mkdir -p "$cache"; then keep=(--cache "$cache") boot_cache=(--boot-cache /job/cache); fi

@@ -6,11 +6,10 @@
 # evidence (window captures) in OUT.
 # Usage: tests/root32/suites.sh [--from DIR] [--boot-cache DIR] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
 #   --from DIR: the folder the VM's host shares (scripts/vm-tests.sh), where what is still being
-#   made comes in while the job runs: the 32-bit tree (its CTest files and programs, at their
-#   places under the repository) into DIR/build, or DIR/build.none says why it does not, while the
-#   session comes up; the signed packages (build/packages-signed, with
-#   build/package-win32/CMakeCache.txt) into DIR/packages, or DIR/none says why they do not, while
-#   the entries that need none run.
+#   made comes in while the job runs, each as DIR/NAME, or DIR/NAME.none says why it does not: the
+#   32-bit tree (its CTest files and programs, at their places under the repository) as build,
+#   while the session comes up; the signed packages (build/packages-signed, with
+#   build/package-win32/CMakeCache.txt) as packages, while the entries that need none run.
 #   --boot-cache DIR: where the session's prefixes, as first booted, are kept for the next run
 #   (session_open_pool's BOOT_CACHE): the VM's, whose boots from scratch take minutes.
 #   TIME_SCALE: what every wait's time-out is multiplied by (5 in the emulated VM; default 1).
@@ -32,16 +31,23 @@ source scripts/wine-session.sh
 # (scripts/vm-tests.sh); this one only ends a wait on a host that said nothing.
 host_bound=2400
 
-# receive_packages DIR: waits for the host's DIR/packages (or DIR/none) and copies them beside the
-# tree; build/packages-signed appears in one rename, so that its SHA256SUMS is there only once every
+# wait_for_host DIR NAME: waits for the host's DIR/NAME, which it hands over in one rename, or for
+# DIR/NAME.none, which says why it does not come.
+wait_for_host() {
+  local start=$SECONDS
+  until [[ -d $1/$2 || -f $1/$2.none ]]; do
+    ((SECONDS - start < host_bound)) || { echo "$2: no word from the host in $host_bound s"; return 1; }
+    sleep 1
+  done
+  [[ -d $1/$2 ]] || { echo "$2: the host sent none: $(cat "$1/$2.none")"; return 1; }
+}
+
+# receive_packages DIR: waits for the host's DIR/packages and copies them beside the tree;
+# build/packages-signed appears in one rename, so that its SHA256SUMS is there only once every
 # package is.
 receive_packages() {
   local from=$1 start=$SECONDS incoming
-  until [[ -d $from/packages || -f $from/none ]]; do
-    ((SECONDS - start < host_bound)) || { echo "packages: no word from the host in $host_bound s"; return 1; }
-    sleep 1
-  done
-  [[ -d $from/packages ]] || { echo "packages: the host sent none: $(cat "$from/none")"; return 1; }
+  wait_for_host "$from" packages || return 1
   mkdir -p build/package-win32 && incoming=$(mktemp -d build/packages-incoming.XXXXXX) || return 1
   cp -r "$from/packages/." "$incoming/" &&
     mv "$incoming/package-win32/CMakeCache.txt" build/package-win32/CMakeCache.txt &&
@@ -50,16 +56,10 @@ receive_packages() {
   echo "packages: $(du -sh build/packages-signed | cut -f1) came in $((SECONDS - start)) s after the job's start"
 }
 
-# receive_build DIR: waits for the host's DIR/build (or DIR/build.none) and copies the 32-bit tree
-# into its place.
+# receive_build DIR: waits for the host's DIR/build and copies the 32-bit tree into its place.
 receive_build() {
   local from=$1 start=$SECONDS
-  until [[ -d $from/build || -f $from/build.none ]]; do
-    ((SECONDS - start < host_bound)) || { echo "build: no word from the host in $host_bound s"; return 1; }
-    sleep 1
-  done
-  [[ -d $from/build ]] || { echo "build: the host sent none: $(cat "$from/build.none")"; return 1; }
-  cp -r "$from/build/." . || return 1
+  wait_for_host "$from" build && cp -r "$from/build/." . || return 1
   echo "build: the 32-bit tree came in after a wait of $((SECONDS - start)) s"
 }
 
