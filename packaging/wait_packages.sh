@@ -7,8 +7,11 @@
 # Usage: packaging/wait_packages.sh SIGNED_PACKAGES MOST_SECONDS
 #   SIGNED_PACKAGES_WAIT: how many seconds to wait (times SESSION_TIME_SCALE, as every wait of the
 #     sessions), from 0 to MOST_SECONDS, the most the entry's own bound leaves room for. Default 0:
-#     look once, for a list run where the packages were made before it (scripts/test.sh) or where
-#     no one makes them, whose package entries then fail at once, saying what they lack.
+#     look once, for a list run where the packages were made before it or where no one makes them,
+#     whose package entries then fail at once, saying what they lack.
+#   SIGNED_PACKAGES_AFTER: the marker of the stage that makes them in this tree while the list runs
+#     (scripts/test.sh's TEST_LOGS/packages): its .passed says they are all there, its .failed that
+#     they will not come. Until then the folder may hold a half-made set, or the last run's.
 set -uo pipefail
 usage="usage: wait_packages.sh SIGNED_PACKAGES MOST_SECONDS"
 folder=${1:?$usage}
@@ -21,10 +24,15 @@ if ! [[ $wait_for =~ ^[0-9]+$ ]] || ((wait_for > most)); then
   exit 1
 fi
 sums=$folder/SHA256SUMS
+after=${SIGNED_PACKAGES_AFTER:-}
 start=$SECONDS
 deadline=$((SECONDS + wait_for * scale))
 while :; do
-  if [[ -f $sums ]] && checked=$(cd "$folder" && sha256sum --check --strict --quiet SHA256SUMS 2>&1); then
+  if [[ -n $after && -f $after.failed ]]; then
+    echo "FAIL: no signed packages: their stage failed ($after.failed); its log says why" >&2
+    exit 1
+  fi
+  if [[ ( -z $after || -f $after.passed ) && -f $sums ]] && checked=$(cd "$folder" && sha256sum --check --strict --quiet SHA256SUMS 2>&1); then
     echo "the signed packages are in $folder ($((SECONDS - start)) s waited)"
     exit 0
   fi
@@ -32,7 +40,9 @@ while :; do
   sleep 1
 done
 waited="after $((SECONDS - start)) s (SIGNED_PACKAGES_WAIT=$wait_for s, times SESSION_TIME_SCALE=$scale)"
-if [[ -f $sums ]]; then
+if [[ -n $after && ! -f $after.passed ]]; then
+  echo "FAIL: no signed packages: their stage has not passed $waited (no $after.passed)" >&2
+elif [[ -f $sums ]]; then
   echo "FAIL: $sums does not check the packages it lists $waited: $(head -c 2000 <<<"$checked")" >&2
 else
   echo "FAIL: no signed packages: no $sums $waited. packaging/test_release.sh $folder makes them" \

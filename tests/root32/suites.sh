@@ -4,12 +4,15 @@
 # test programs. Runs in the repository's folder, at the same path as on the build machine, so that
 # the build tree's CTest files hold. Each entry's output lands in OUT/ctest.log, a failed wait's
 # evidence (window captures) in OUT.
-# Usage: tests/root32/suites.sh [--from DIR] [--boot-cache DIR] OUT [TIME_SCALE [CTEST_ARGUMENT...]]
+# Usage: tests/root32/suites.sh [--from DIR | --packages-after MARKER] [--boot-cache DIR] OUT
+#          [TIME_SCALE [CTEST_ARGUMENT...]]
 #   --from DIR: the folder the VM's host shares (scripts/vm-tests.sh), where what is still being
 #   made comes in while the job runs, each as DIR/NAME, or DIR/NAME.none says why it does not: the
 #   32-bit tree (its CTest files and programs, at their places under the repository) as build,
 #   while the session comes up; the signed packages (build/packages-signed, with
 #   build/package-win32/CMakeCache.txt) as packages, while the entries that need none run.
+#   --packages-after MARKER: the packages are made in this tree while the list runs, by the
+#   stage whose MARKER.passed or MARKER.failed the package entries' fixture waits for.
 #   --boot-cache DIR: where the session's prefixes, as first booted, are kept for the next run
 #   (session_open_pool's BOOT_CACHE): the VM's, whose boots from scratch take minutes.
 #   TIME_SCALE: what every wait's time-out is multiplied by (5 in the emulated VM; default 1).
@@ -18,6 +21,11 @@
 set -uo pipefail
 from=
 if [[ ${1:-} == --from ]]; then from=$2; shift 2; fi
+if [[ ${1:-} == --packages-after ]]; then
+  # As long as the fixture's bound allows: the packages' stage may end minutes after the list starts.
+  export SIGNED_PACKAGES_AFTER=$2 SIGNED_PACKAGES_WAIT=840
+  shift 2
+fi
 boot_cache=
 if [[ ${1:-} == --boot-cache ]]; then boot_cache=$2; shift 2; fi
 out=$1
