@@ -112,7 +112,9 @@ say "start-up"
 startup=build/bench-win64/bench/startup
 rm -f "$startup"/record.log
 warmups=3
-runs=21
+# One start under Wine varies by several per cent from the next: enough rounds that the median of
+# their ratios moves by about a per cent from one bench run to the next.
+runs=61
 ours=()
 floor=()
 ours_peak=()
@@ -170,7 +172,7 @@ built cmake --build build/bench-win32 -j"$(nproc)" --target PrivacySwitchBench M
 rm -f build/bench-win32/bench/startup/record.log
 if scripts/root32.sh probe; then
   say "start-up of the PE32 in the 32-bit root"
-  scripts/root32.sh run --timeout 1500 bench/startup32.sh build/bench-win32/bench/startup "in the 32-bit root" | collect
+  scripts/root32.sh run --timeout 1500 bench/startup32.sh build/bench-win32/bench/startup "in the 32-bit root" 31 | collect
 else
   say "start-up of the PE32 in the emulated VM"
   scripts/vm.sh run --out "$out/vm" --timeout 1500 bench/startup32.sh scripts/wine-session.sh scripts/lib bench/stats.sh \
