@@ -33,20 +33,19 @@ fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage="usage: test_installer.sh PACKAGES WINE TEST_PROGRAMS [PROGRAM_EXE] [--scenario NAME]... | test_installer.sh --list"
-arguments=() selected=()
+source "$root/tests/lib/test-lib.sh"
+arguments=() asked=() selected=()
 while (($#)); do
   if [[ $1 == --scenario ]]; then
-    [[ " ${scenario_names[*]} " == *" ${2:-} "* && -n ${2:-} ]] ||
-      { echo "test_installer.sh: no scenario \"${2:-}\" (test_installer.sh --list)" >&2; exit 64; }
-    selected+=("$2")
-    shift 2
+    asked+=("${2:-}")
+    shift $(($# > 1 ? 2 : 1))
   else
     arguments+=("$1")
     shift
   fi
 done
 ((${#arguments[@]} >= 3 && ${#arguments[@]} <= 4)) || { echo "$usage" >&2; exit 64; }
-((${#selected[@]})) || selected=("${scenario_names[@]}")
+test_choose selected scenario "${scenario_names[@]}" -- "${asked[@]}"
 packages=$(realpath "${arguments[0]}")
 WINE=${arguments[1]}
 programs=$(realpath "${arguments[2]}")

@@ -183,14 +183,10 @@ at_dpi() {
   [[ $code == 0 ]] || fail "$dpi dpi: exit code $code"
 }
 
-selected=("${@:4}")
-((${#selected[@]})) || selected=("${access_scenarios[@]%%|*}")
-runs=()
+selected=() runs=()
+test_choose selected scenario "${access_scenarios[@]%%|*}" -- "${@:4}"
 for name in "${selected[@]}"; do
-  found=""
-  for row in "${access_scenarios[@]}"; do [[ ${row%%|*} == "$name" ]] && found=${row#*|}; done
-  [[ -n $found ]] || { echo "access.sh: no scenario \"$name\" (access.sh --list)" >&2; exit 64; }
-  runs+=("$found")
+  for row in "${access_scenarios[@]}"; do [[ ${row%%|*} == "$name" ]] && runs+=("${row#*|}"); done
 done
 session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1
 cleanup_on_exit "dpi 96" set_dpi 96

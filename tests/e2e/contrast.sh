@@ -14,14 +14,11 @@ if [[ ${1:-} == --list ]]; then
 fi
 usage="usage: contrast.sh WINE PrivacySwitch.exe [SCHEME...] | contrast.sh --list"
 WINE=${1:?$usage} EXE=$(realpath "${2:?$usage}")
-selected=("${@:3}")
-((${#selected[@]})) || selected=("${schemes[@]}")
-for scheme in "${selected[@]}"; do
-  [[ " ${schemes[*]} " == *" $scheme "* ]] || { echo "contrast.sh: no scheme \"$scheme\" (contrast.sh --list)" >&2; exit 64; }
-done
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 source "$here/schemes.sh"
+selected=()
+test_choose selected scheme "${schemes[@]}" -- "${@:3}"
 cleanup_start
 
 # The text areas at 96 dpi, in client coordinates, each inside its label's own background: the

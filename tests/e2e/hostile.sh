@@ -197,12 +197,8 @@ if [[ ${1:-} == --list ]]; then
 fi
 usage="usage: hostile.sh WINE PrivacySwitch.exe HoldFile.exe [GROUP...] | hostile.sh --list"
 WINE=${1:?$usage} EXE=$(realpath "${2:?$usage}") HOLD=$(realpath "${3:?$usage}")
-selected=("${@:4}")
-((${#selected[@]})) || selected=("${hostile_groups[@]}")
-for group in "${selected[@]}"; do
-  [[ $(type -t "group_$group") == function && " ${hostile_groups[*]} " == *" $group "* ]] ||
-    { echo "hostile.sh: no group \"$group\" (hostile.sh --list)" >&2; exit 64; }
-done
+selected=()
+test_choose selected group "${hostile_groups[@]}" -- "${@:4}"
 # The text of each message box reaches wine.out, and Wine's errors with it, which a failure shows.
 export WINEDEBUG=-all,err+all,+msgbox
 session_open "$WINE" "$(dirname "$EXE")/wineprefix" || exit 1

@@ -5,6 +5,8 @@
 #   source tests/lib/test-lib.sh
 #   [[ $got == "$want" ]] || fail "got $got, not $want"
 #   scenario NAME COMMAND...      # runs one scenario; says "ok: NAME" or "not ok: NAME"
+#   test_choose CHOSEN WHAT NAME... -- [ASKED...]
+#                                 # the scenarios asked for on the command line, or every one
 #   finish [MESSAGE]              # "N check(s) failed" and exit 1, else MESSAGE (default: "all
 #                                 # checks passed")
 
@@ -22,6 +24,29 @@ scenario() {
   shift
   "$@"
   if ((_test_failures == before)); then echo "ok: $name ($((SECONDS - start)) s)"; else echo "not ok: $name ($((SECONDS - start)) s)"; fi
+}
+
+# test_choose CHOSEN WHAT NAME... -- [ASKED...]: sets the array CHOSEN to the names ASKED for, in
+# the order asked, or to every NAME, in the script's order, when none is. A name that is no NAME
+# ends the script with exit code 64 (a usage error), saying "no WHAT" and pointing to its --list.
+# (The CTest list runs each scenario as an entry of its own, by name.)
+test_choose() {
+  local -n _test_chosen=$1
+  local what=$2 names=() asked
+  shift 2
+  while (($#)) && [[ $1 != -- ]]; do
+    names+=("$1")
+    shift
+  done
+  (($#)) && shift
+  _test_chosen=("$@")
+  ((${#_test_chosen[@]})) || _test_chosen=("${names[@]}")
+  for asked in "${_test_chosen[@]}"; do
+    if [[ -z $asked || " ${names[*]} " != *" $asked "* ]]; then
+      echo "$(basename "$0"): no $what \"$asked\" ($(basename "$0") --list)" >&2
+      exit 64
+    fi
+  done
 }
 
 # finish [MESSAGE]: the script's last command: exit 1 after "N check(s) failed" when a check

@@ -4,9 +4,10 @@
 # only once that stage has passed, never on the last run's set still in the folder.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/scripts/lib/cleanup.sh"
 source "$root/tests/lib/test-lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup_start || exit 1
+work=$(cleanup_folder packages) || exit 1
 
 # packages FOLDER SUMS: a package in FOLDER, and its SHA256SUMS: "right", "wrong" or "none".
 packages() {
@@ -45,6 +46,7 @@ done
 packages "$work/signed" right && rm -rf "$work/logs" && mkdir -p "$work/logs"
 SIGNED_PACKAGES_AFTER=$work/logs/packages SIGNED_PACKAGES_WAIT=60 bash "$root/packaging/wait_packages.sh" "$work/signed" 60 >"$work/late.out" 2>&1 &
 waiter=$!
+cleanup_on_exit "the late wait" cleanup_end_process "$waiter"
 sleep 2
 touch "$work/logs/packages.passed"
 start=$SECONDS
