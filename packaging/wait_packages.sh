@@ -5,18 +5,20 @@
 # minutes after its list starts), the entries that need them start once they are in place.
 #
 # Usage: packaging/wait_packages.sh SIGNED_PACKAGES MOST_SECONDS
-#   SIGNED_PACKAGES_WAIT: how many seconds to wait (times SESSION_TIME_SCALE, as every wait of the
-#     sessions), from 0 to MOST_SECONDS, the most the entry's own bound leaves room for. Default 0:
-#     look once, for a list run where the packages were made before it or where no one makes them,
-#     whose package entries then fail at once, saying what they lack.
 #   SIGNED_PACKAGES_AFTER: the marker of the stage that makes them in this tree while the list runs
 #     (scripts/test.sh's TEST_LOGS/packages): its .passed says they are all there, its .failed that
 #     they will not come. Until then the folder may hold a half-made set, or the last run's.
+#   SIGNED_PACKAGES_WAIT: how many seconds to wait (times SESSION_TIME_SCALE, as every wait of the
+#     sessions), from 0 to MOST_SECONDS, the most the entry's own bound leaves room for. Default:
+#     MOST_SECONDS with a marker, whose stage ends the wait; without one 0, a single look, for a
+#     list run where the packages were made before it or where no one makes them, whose package
+#     entries then fail at once, saying what they lack.
 set -uo pipefail
 usage="usage: wait_packages.sh SIGNED_PACKAGES MOST_SECONDS"
 folder=${1:?$usage}
 most=${2:?$usage}
-wait_for=${SIGNED_PACKAGES_WAIT:-0}
+after=${SIGNED_PACKAGES_AFTER:-}
+if [[ -n $after ]]; then wait_for=${SIGNED_PACKAGES_WAIT:-$most}; else wait_for=${SIGNED_PACKAGES_WAIT:-0}; fi
 scale=${SESSION_TIME_SCALE:-1}
 [[ $scale =~ ^[1-9][0-9]*$ ]] || scale=1
 if ! [[ $wait_for =~ ^[0-9]+$ ]] || ((wait_for > most)); then
@@ -24,7 +26,6 @@ if ! [[ $wait_for =~ ^[0-9]+$ ]] || ((wait_for > most)); then
   exit 1
 fi
 sums=$folder/SHA256SUMS
-after=${SIGNED_PACKAGES_AFTER:-}
 start=$SECONDS
 deadline=$((SECONDS + wait_for * scale))
 while :; do

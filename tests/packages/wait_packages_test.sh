@@ -42,9 +42,10 @@ for case in "${cases[@]}"; do
   [[ $out == *"$want_text"* ]] || fail "$name: said \"$out\", not \"$want_text\""
 done
 
-# A stage that passes while the fixture waits: it goes on then, not at its bound.
+# A stage that passes while the fixture waits (as long as its bound allows, with a marker and no
+# SIGNED_PACKAGES_WAIT): it goes on then, not at its bound.
 packages "$work/signed" right && rm -rf "$work/logs" && mkdir -p "$work/logs"
-SIGNED_PACKAGES_AFTER=$work/logs/packages SIGNED_PACKAGES_WAIT=60 bash "$root/packaging/wait_packages.sh" "$work/signed" 60 >"$work/late.out" 2>&1 &
+SIGNED_PACKAGES_AFTER=$work/logs/packages bash "$root/packaging/wait_packages.sh" "$work/signed" 60 >"$work/late.out" 2>&1 &
 waiter=$!
 cleanup_on_exit "the late wait" cleanup_end_process "$waiter"
 sleep 2

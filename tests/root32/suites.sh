@@ -21,11 +21,7 @@
 set -uo pipefail
 from=
 if [[ ${1:-} == --from ]]; then from=$2; shift 2; fi
-if [[ ${1:-} == --packages-after ]]; then
-  # As long as the fixture's bound allows: the packages' stage may end minutes after the list starts.
-  export SIGNED_PACKAGES_AFTER=$2 SIGNED_PACKAGES_WAIT=840
-  shift 2
-fi
+if [[ ${1:-} == --packages-after ]]; then export SIGNED_PACKAGES_AFTER=$2; shift 2; fi
 boot_cache=
 if [[ ${1:-} == --boot-cache ]]; then boot_cache=$2; shift 2; fi
 out=$1
