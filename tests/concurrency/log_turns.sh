@@ -50,22 +50,34 @@ drive_letters() {
   ((${#LETTERS[@]} == $2))
 }
 
-# turn_word FILE: what the copies' section of turns on FILE holds: "HOLDER TAKEN", or "none ERROR"
-# when it cannot be opened.
-turn_word() { "$WINE" "$section" "$(windows_path "$1")" show 2>&1 | tr -d '\r'; }
+# turn_word WORD_NAME FILE: sets the variable WORD_NAME to what the copies' section of turns on FILE
+# holds: "HOLDER TAKEN", or "none ERROR" when it cannot be opened. When TurnSection does not say
+# (it failed, or Wine did not run it), the check fails with its exit code and output, Wine's errors
+# among them, and WORD_NAME is "unread".
+turn_word() {
+  local out code
+  out=$(WINEDEBUG=$WINE_ERRORS_ON "$WINE" "$section" "$(windows_path "$2")" show 2>&1)
+  code=$?
+  out=${out//$'\r'/}
+  if [[ $code != 0 || ! $out =~ ^(none|-?[0-9]+)\ -?[0-9]+$ ]]; then
+    fail "$CASE: TurnSection show ended with $code, saying [$out]"
+    out=unread
+  fi
+  printf -v "$1" '%s' "$out"
+}
 
 # plant FILE MODE: TurnSection's MODE on FILE in the background, kept until the script ends or the
 # case ends it; PLANTED: its process. False when it planted nothing.
 plant() {
   "$WINE" "$section" "$(windows_path "$1")" "$2" $((600 * SESSION_TIME_SCALE)) 2>"$1.plant.err" &
   PLANTED=$!
-  cleanup_on_exit "planted holder" kill "$PLANTED"
+  cleanup_on_exit "planted holder" cleanup_end_process "$PLANTED"
   wait_file "$1.planted" || { fail "$CASE: nothing planted: $(cat "$1.plant.err")"; return 1; }
 }
 
 end_planted() {
-  kill "$PLANTED" 2>/dev/null
-  wait "$PLANTED" 2>/dev/null
+  cleanup_end_process "$PLANTED"
+  cleanup_done "planted holder"
 }
 
 # wait_file FILE: waits until FILE exists; false after the time-out.
@@ -161,7 +173,7 @@ if wait_file "$FOLDER/ended.trimming"; then
     expect_trimmed_in_order
     report "the ended copy's line and 2 x 20 after it, $(wc -l <"$FOLDER/record.log") lines now"
   fi
-  kill -KILL "${PID[ended]}" 2>/dev/null
+  cleanup_end_process "${PID[ended]}"
 fi
 
 # 3. A busy copy keeps taking the turn, line after line, for longer in all than one copy may keep it
@@ -185,12 +197,13 @@ fi
 #    copy takes that for an ended holder too. Wine lets any process open any other: not shown here.)
 CASE="holder's id given to another process"
 FOLDER=$(cleanup_folder turns)
+planted='' word=''
 if plant "$FOLDER/record.log" reused; then
-  planted=$(turn_word "$FOLDER/record.log")
+  turn_word planted "$FOLDER/record.log"
   start_copy reused 5
   expect_copy_ok reused
   expect_lines_in_order reused 5
-  word=$(turn_word "$FOLDER/record.log")
+  turn_word word "$FOLDER/record.log"
   read -r holder_now taken_now <<<"$word"
   [[ $holder_now == 0 ]] ||
     fail "$CASE: the word still names [$word] (planted: [$planted]): the copy did not take the turn over and give it back"
@@ -209,13 +222,14 @@ for squat in squat-open squat-deny; do
   CASE="section made first by another account ($squat)"
   FOLDER=$(cleanup_folder turns)
   printf 'earlier\r\n' >"$FOLDER/record.log"
+  before='' after=''
   if plant "$FOLDER/record.log" "$squat"; then
-    before=$(turn_word "$FOLDER/record.log")
+    turn_word before "$FOLDER/record.log"
     start_copy squatted 5 --turn-wait=3600000
     expect_copy_ok squatted
     expect_lines_in_order squatted 5
     [[ $(head -1 "$FOLDER/record.log") == $'earlier\r' ]] || fail "$CASE: the earlier line is gone"
-    after=$(turn_word "$FOLDER/record.log")
+    turn_word after "$FOLDER/record.log"
     [[ $after == "$before" ]] || fail "$CASE: the copy took turns in the section: [$before] before, [$after] after"
     report "5 lines, the section's word [$after] as before"
   fi
@@ -229,6 +243,7 @@ FOLDER=$(cleanup_folder turns)
 printf 'earlier\r\n' >"$FOLDER/record.log"
 "$WINE" "$holder" "$(windows_path "$FOLDER/record.log")" $((20 * SESSION_TIME_SCALE)) >/dev/null 2>&1 &
 hold=$!
+cleanup_on_exit "holder" cleanup_end_process "$hold"
 if wait_file "$FOLDER/record.log.held"; then
   start_copy held 1
   windows_wait_exit code "${PID[held]}" 60
@@ -237,8 +252,8 @@ if wait_file "$FOLDER/record.log.held"; then
   grep -q 'Cannot open file ".*record\.log"\. .\+' "$FOLDER/held.err" || fail "$CASE: the error was [$(cat "$FOLDER/held.err")]"
   report "$(tr -d '\r' <"$FOLDER/held.err")"
 fi
-kill "$hold" 2>/dev/null
-wait "$hold" 2>/dev/null
+cleanup_end_process "$hold"
+cleanup_done "holder"
 [[ $(cat "$FOLDER/record.log") == $'earlier\r' ]] || fail "$CASE: the held log changed"
 
 finish "no line lost, every error where it is due"
