@@ -192,7 +192,7 @@ end_program() {
     [[ $code == 0 ]] || fail "$3: closing the program ended it with exit code $code"
   else
     fail "$3: the program's window could not be closed"
-    kill "$1" 2>/dev/null
+    cleanup_end_process "$1"
   fi
 }
 
@@ -322,7 +322,7 @@ start_editions() {
     start_from_shortcut pid window "$name"
     if [[ -z $window ]]; then
       fail "$part: no window \"$name\" after a start from the shortcut"
-      kill "$pid" 2>/dev/null
+      cleanup_end_process "$pid"
       continue
     fi
     # Its edition, in its window's caption and in the run log beside it.
@@ -381,7 +381,7 @@ refused_while_running() {
   local label=$1 part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before after pid window code
   shift
   start_from_shortcut pid window "$name"
-  [[ -n $window ]] || { fail "$label: the program did not start"; kill "$pid" 2>/dev/null; return; }
+  [[ -n $window ]] || { fail "$label: the program did not start"; cleanup_end_process "$pid"; return; }
   windows_wait_log "$folder" FormShow || fail "$label: no FormShow in $folder/record.log"
   before=$(state "$part" "$folder" "$name")
   cp "$folder/record.log" "$work/log-before"
@@ -418,14 +418,14 @@ check_branding() {
 interactive_install_asks() {
   local part=QuenlarPro name="Quenlar Pro" folder=$local_unix/Programs/upgraded before setup main box program pid
   start_from_shortcut pid program "$name"
-  [[ -n $program ]] || { fail "the program did not start"; kill "$pid" 2>/dev/null; return; }
+  [[ -n $program ]] || { fail "the program did not start"; cleanup_end_process "$pid"; return; }
   before=$(state "$part" "$folder" "$name")
   (cd / && exec "$WINE" "$(installer_of "$part")") >"$work/interactive.out" 2>&1 &
   setup=$!
   # The wizard's window (MUI ends its caption in a blank) on the folder page: Install.
   if ! main=$(windows_wait_for "$name Setup " "$start_wait") || ! wait_text "$name Setup " "&Install"; then
     fail "no installer window on its folder page"
-    kill "$setup" "$pid" 2>/dev/null
+    cleanup_end_process "$setup"; cleanup_end_process "$pid"
     return
   fi
   check_branding "$name Setup " "$name" "the installer's folder page"
@@ -490,7 +490,7 @@ folder_outside_the_code_page() {
     end_program "$program" "$window" "$leaf"
   else
     fail "no window \"$name\" from the program in $location"
-    kill "$program" 2>/dev/null
+    cleanup_end_process "$program"
   fi
   run_quiet_uninstall code "$part"
   [[ $code == 0 ]] || fail "the quiet uninstall from $location ended with exit code $code"
@@ -519,14 +519,14 @@ uninstall_page_left_open() {
   uninstaller=$!
   if ! window=$(windows_wait_for "$caption" "$start_wait") || ! wait_text "$caption" "&Uninstall"; then
     fail "no uninstaller window on its confirm page"
-    kill "$uninstaller" 2>/dev/null
+    cleanup_end_process "$uninstaller"
     return
   fi
   check_branding "$caption" "$name" "the uninstaller's confirm page"
   timeout 10 xdotool mousemove --window "$window" 60 8 click 1 key --window "$window" Return
   if ! wait_text "$caption" "&Close"; then
     fail "the uninstaller did not reach its last page after Uninstall"
-    kill "$uninstaller" 2>/dev/null
+    cleanup_end_process "$uninstaller"
     return
   fi
   check_branding "$caption" "$name" "the uninstaller's last page"

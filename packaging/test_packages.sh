@@ -102,7 +102,7 @@ for row in "${unpacked[@]}"; do
       break
     fi
     if timeout 10 xdotool search --name '^Error$' >/dev/null 2>&1; then waited="a window named Error appeared"; break; fi
-    if ! kill -0 "$program_pid" 2>/dev/null; then
+    if ! cleanup_child_runs "$program_pid"; then
       wait "$program_pid"
       waited="the program ended with exit code $? (Wine's output: $(tail -n 5 "$dir/wine.out" 2>/dev/null))"
       break

@@ -5,8 +5,8 @@ side by side, each as soon as the stages it needs have passed or been left out.
 Usage: scripts/runner.py [--table FILE] [--root DIR] [STAGE...]     scripts/runner.py --list
 
 With no STAGE it runs every stage; with STAGEs, those and the stages they need. Each stage runs in
-a process group of its own, its output in build/test-logs/STAGE.log. The first failure ends the
-stages still running (SIGTERM to each group, SIGKILL after a grace) and starts no more. At the end
+a session of its own, its output in build/test-logs/STAGE.log. The first failure ends the stages
+still running (SIGTERM to every process of each session, SIGKILL after a grace) and starts no more. At the end
 it prints each stage's start, wall time, processor time and verdict, with its slowest CTest entries
 (from the stage's JUnit files), and the whole run's times.
 
@@ -195,6 +195,21 @@ def exit_code(status):
     return 128 - code if code < 0 else code
 
 
+def session_processes(session):
+    """The processes of SESSION (a stage's process id, which leads it), read from /proc."""
+    pids = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            fields = (entry / "stat").read_text().rpartition(")")[2].split()
+        except OSError:
+            continue  # ended since the listing
+        if len(fields) > 3 and fields[3] == str(session):
+            pids.append(int(entry.name))
+    return pids
+
+
 @dataclasses.dataclass
 class Run:
     stage: Stage
@@ -248,7 +263,7 @@ class Runner:
         with open(self.log(stage.name), "wb") as log:
             process = subprocess.Popen(["bash", "-c", stage.command], cwd=self.root, env=self.environment(stage),
                                        stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                       process_group=0, preexec_fn=(lambda: os.nice(10)) if stage.gives_way else None)
+                                       start_new_session=True, preexec_fn=(lambda: os.nice(10)) if stage.gives_way else None)
         self.running[process.pid] = Run(stage, process, self.started[stage.name])
 
     def mark(self, name, verdict):
@@ -333,7 +348,7 @@ class Runner:
         """SIGTERM to each run's process group, SIGKILL to those still there after the grace; waits for
         each, and calls verdict_of(run, code, usage, killed)."""
         for run in runs:
-            self.signal_group(run, signal.SIGTERM)
+            self.signal_stage(run, signal.SIGTERM)
         pids = {run.process.pid for run in runs}
         killed = False
         deadline = time.monotonic() + GRACE
@@ -345,19 +360,23 @@ class Runner:
                 killed = True
                 for run in runs:
                     if run.process.pid in pids:
-                        self.signal_group(run, signal.SIGKILL)
+                        self.signal_stage(run, signal.SIGKILL)
                 deadline = now + GRACE
             for run, code, usage in self.wait(min(0.5, max(deadline - now, 0))):
                 pids.discard(run.process.pid)
-                self.signal_group(run, signal.SIGKILL)  # what the stage left behind in its group
+                self.signal_stage(run, signal.SIGKILL)  # what the stage left behind
                 verdict_of(run, code, usage, killed)
 
     @staticmethod
-    def signal_group(run, signum):
-        try:
-            os.killpg(run.process.pid, signum)
-        except (ProcessLookupError, PermissionError):
-            pass
+    def signal_stage(run, signum):
+        """SIGNUM to every process of the stage's session: its process group, and the groups its
+        tools made of their own (timeout makes one for itself and its command)."""
+        session = run.process.pid
+        for pid in session_processes(session):
+            try:
+                os.kill(pid, signum)
+            except (ProcessLookupError, PermissionError):
+                pass
 
     def end_after_failure(self):
         def verdict(run, code, usage, killed):

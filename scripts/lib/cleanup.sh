@@ -5,6 +5,8 @@
 #   cleanup_start                         # the script's temporary folder, and the registry run at exit
 #   cleanup_on_exit NAME COMMAND...       # runs COMMAND when the script ends, newest first
 #   folder=$(cleanup_folder NAME)         # a fresh folder that goes when the script ends
+#   cleanup_end_process PID               # ends a child of this shell, and reaps it
+#   cleanup_child_runs PID                # true while PID is a child of this shell that runs
 #
 # Each resource (a temporary folder, an Xvfb, a wine server, a program started) registers one
 # clean-up under a name of its own; when the script ends, by exit, at its end or on a signal such
@@ -87,23 +89,34 @@ cleanup_exit() {
 # reaps it. A process that has ended, or a number that no longer names a child of this shell, is
 # left alone.
 cleanup_end_process() {
-  [[ $(ps -o ppid= -p "$1" 2>/dev/null) -eq $BASHPID ]] || { wait "$1" 2>/dev/null; return 0; }
+  cleanup_child_runs "$1" || { wait "$1" 2>/dev/null; return 0; }
   kill "$1" 2>/dev/null
   cleanup_until_gone "$1" 10 || kill -KILL "$1" 2>/dev/null
   wait "$1" 2>/dev/null
   return 0
 }
 
-# cleanup_until_gone PID SECONDS: true once process PID has ended, false when it still runs after
-# SECONDS (times SESSION_TIME_SCALE).
+# cleanup_until_gone PID SECONDS: true once this shell's child PID has ended, false when it still
+# runs after SECONDS (times SESSION_TIME_SCALE).
 cleanup_until_gone() {
   local deadline
   deadline=$(cleanup_deadline "$2")
   while ((SECONDS < deadline)); do
-    kill -0 "$1" 2>/dev/null || return 0
+    cleanup_child_runs "$1" || return 0
     sleep 0.1
   done
-  ! kill -0 "$1" 2>/dev/null
+  ! cleanup_child_runs "$1"
+}
+
+# cleanup_child_runs PID: true while PID is a child of this shell that has not ended. Not kill -0:
+# bash reaps a background child as soon as it ends, and the kernel then gives its id to a later
+# process (the ids wrap at pid_max, 32768 here, every half minute or so on a loaded machine), which
+# kill -0 would take for the child, and a kill then end. Builtins only: no process per look.
+cleanup_child_runs() {
+  local stat state parent
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  read -r state parent _ <<<"${stat##*) }"
+  [[ $state != Z && $parent == "$BASHPID" ]]
 }
 
 # cleanup_deadline SECONDS: prints the value of SECONDS at which a wait of SECONDS (times

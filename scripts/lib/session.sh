@@ -127,7 +127,7 @@ session_xvfb() {
   cleanup_on_exit "Xvfb $_xvfb" cleanup_end_process "$_xvfb"
   for _ in $(seq 100); do
     [[ -s $_number_file ]] && break
-    kill -0 "$_xvfb" 2>/dev/null || break
+    cleanup_child_runs "$_xvfb" || break
     sleep 0.1
   done
   [[ -s $_number_file ]] || { session_say "Xvfb did not start"; return 1; }

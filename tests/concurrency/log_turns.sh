@@ -247,7 +247,7 @@ cleanup_on_exit "holder" cleanup_end_process "$hold"
 if wait_file "$FOLDER/record.log.held"; then
   start_copy held 1
   windows_wait_exit code "${PID[held]}" 60
-  kill -0 "$hold" 2>/dev/null || fail "$CASE: the holder ended before the copy did"
+  cleanup_child_runs "$hold" || fail "$CASE: the holder ended before the copy did"
   [[ $code == 1 ]] || fail "$CASE: the copy ended with $code, not the error"
   grep -q 'Cannot open file ".*record\.log"\. .\+' "$FOLDER/held.err" || fail "$CASE: the error was [$(cat "$FOLDER/held.err")]"
   report "$(tr -d '\r' <"$FOLDER/held.err")"

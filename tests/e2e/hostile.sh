@@ -145,7 +145,7 @@ group_held_open() {
     for _ in $(seq 300); do [[ -e $folder/$held.held ]] && break; sleep 0.1; done
     [[ -e $folder/$held.held ]] || fail "HoldFile did not open $held within 30 s"
     hostile "$held held open by another program" "$folder" unchanged "$caption" "^Cannot open file \".*${held//./\\.}\"\\. .+"
-    kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null
+    cleanup_end_process "$holder"
   done
 }
 

@@ -83,7 +83,9 @@ class RunnerTest(unittest.TestCase):
             # Ended, it even exits 0: that is no pass, and what needs it does not start.
             row("slow", 'trap \'touch "$TEST_LOGS/slow.terminated"; exit 0\' TERM; sleep 1000 & echo $! >"$TEST_LOGS/slow.child"; '
                 'wait'),
-            row("fails", 'waitfor "$TEST_LOGS/slow.child"; echo "the reason"; exit 3'),
+            # timeout puts itself and its command in a process group of their own, as a stage's tools may.
+            row("grouped", 'timeout 1000 sh -c \'echo $$ >"$TEST_LOGS/grouped.child"; exec sleep 1000\' & wait'),
+            row("fails", 'waitfor "$TEST_LOGS/slow.child"; waitfor "$TEST_LOGS/grouped.child"; echo "the reason"; exit 3'),
             row("after-slow", "true", needs=["slow"]),
             row("after-fails", "true", needs=["fails"]),
         ]
@@ -94,6 +96,7 @@ class RunnerTest(unittest.TestCase):
         self.assertTrue((logs / "slow.terminated").exists())
         self.assertTrue((logs / "slow.failed").exists())
         self.assertFalse(running(int((logs / "slow.child").read_text())), "the stage's own child outlived it")
+        self.assertFalse(running(int((logs / "grouped.child").read_text())), "a process group of the stage's outlived it")
         self.assertNotIn("== after-", result.stdout)
         self.assertRegex(result.stdout, r"slow +ended after the failure\n")
         self.assertRegex(result.stdout, r"- +- +- +after-slow +not started\n")

@@ -54,10 +54,19 @@ EOF
 }
 
 
-# A program that outlives the script unless its clean-up ends it: its pid lands in FOLDER/pid. The
-# expansions are the program's own:
+# A program that outlives the script unless its clean-up ends it: its pid lands in FOLDER/pid, and
+# its start (start_time) in FOLDER/started. The expansions are the program's own:
 # shellcheck disable=SC2016
-printf 'echo $$ >"$(dirname "$0")/pid"\nexec sleep 300\n' >"$work/sleeper"
+printf 'read -r stat </proc/$$/stat; set -- ${stat##*) }; shift 19; echo "$1" >"$(dirname "$0")/started"\necho $$ >"$(dirname "$0")/pid"\nexec sleep 300\n' >"$work/sleeper"
+
+# start_time PID: when process PID started (in clock ticks after boot); nothing when none runs. With
+# its id, it names one process: an id alone may name a later one.
+start_time() {
+  local stat words
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+  read -r -a words <<<"${stat##*) }"
+  echo "${words[19]}"
+}
 
 # --- Every end runs every clean-up, newest first --------------------------------------------------
 # NAME|HOW IT ENDS|SIGNAL sent once it is ready ("" for none)|its exit code
@@ -87,8 +96,8 @@ $how"
     fi
   fi
   # Bounded: every script here ends by itself, or on the signal, at once.
-  for _ in $(seq 200); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$job" 2>/dev/null && { fail "$name: the script still runs after 20 s"; pkill -KILL -P "$job"; }
+  for _ in $(seq 200); do cleanup_child_runs "$job" || break; sleep 0.1; done
+  cleanup_child_runs "$job" && { fail "$name: the script still runs after 20 s"; pkill -KILL -P "$job"; }
   wait "$job"
   code=$(cat "$work/$name.code" 2>/dev/null)
   [[ $code == "$expected" ]] || fail "$name: exit code $code, not $expected"
@@ -99,7 +108,7 @@ $how"
   program=$(cat "$work/$name.app/pid" 2>/dev/null)
   if [[ -z $program ]]; then
     fail "$name: the program did not start"
-  elif kill -0 "$program" 2>/dev/null; then
+  elif [[ $(start_time "$program") == "$(cat "$work/$name.app/started")" ]]; then
     fail "$name: the program $program outlived the script"
     kill "$program"
   fi
@@ -133,7 +142,7 @@ windows_start pid \"$work/hangs\"
 wait_for \"$work/hangs/pid\"
 windows_wait_exit code \"\$pid\" 1
 echo \"hangs: \$code\"
-kill -0 \"\$(cat \"$work/hangs/pid\")\" 2>/dev/null && echo 'hangs: still running'"
+cleanup_child_runs \"\$(cat \"$work/hangs/pid\")\" && echo 'hangs: still running'"
 outcome=$(bash "$work/waits.sh" 2>"$work/waits.err")
 [[ $outcome == $'exits: 7\nkilled: 137\nhangs: timeout' ]] ||
   fail "windows_wait_exit gave [$outcome], not [exits: 7, killed: 137, hangs: timeout]"
@@ -141,6 +150,33 @@ outcome=$(bash "$work/waits.sh" 2>"$work/waits.err")
 if ! grep -q 'EVIDENCE: the program was ended by signal 9' "$work/waits.err" || ! grep -q 'last words' "$work/waits.err"; then
   fail "a program ended by a signal left no evidence: [$(cat "$work/waits.err")]"
 fi
+
+# --- A child's process id given to another process ----------------------------------------------
+# Bash reaps a background child as soon as it ends, and the kernel gives its id to a later process
+# (the ids wrap at pid_max, 32768 here, every half minute or so on a loaded machine): the clean-ups
+# take that process for no child of theirs, neither waiting for it nor ending it. Shown in a PID
+# namespace of its own, where the script hands the id on itself (ns_last_pid) and nothing else runs.
+# (Its first process is a shell of its own, so that the process left behind is no child of the script.)
+cat >"$work/reused.sh" <<EOF
+source "$cleanups"
+cleanup_start
+sleep 0.1 &
+child=\$!
+wait "\$child"
+# A process that is no child of this shell, under the child's id.
+( echo \$((child - 1)) >/proc/sys/kernel/ns_last_pid; sleep 30 >/dev/null 2>&1 & )
+read -r _ _ _ parent _ <"/proc/\$child/stat" || { echo "no process took the id"; exit 1; }
+[[ \$parent != "\$BASHPID" ]] || { echo "the id went to a child"; exit 1; }
+start=\$SECONDS
+cleanup_until_gone "\$child" 3 && echo "gone after \$((SECONDS - start)) s" || echo "still there after 3 s"
+cleanup_end_process "\$child"
+[[ -e /proc/\$child ]] && echo "the other process runs on" || echo "the other process was ended"
+EOF
+# The namespace's first shell runs the script; its $1 is its own:
+# shellcheck disable=SC2016
+outcome=$(timeout 60 unshare --pid --fork --mount-proc bash -c 'bash "$1"; exit $?' reused "$work/reused.sh" 2>&1)
+[[ $outcome == $'gone after 0 s\nthe other process runs on' ]] ||
+  fail "a child's id given to another process: [${outcome//$'\n'/ | }]"
 
 # --- A session handed over ------------------------------------------------------------------------
 # The display is the one a session would use anyway; its Xvfb, when it starts one, is cleaned up.
