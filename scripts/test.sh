@@ -8,4 +8,5 @@
 # Usage: scripts/test.sh [STAGE...]      scripts/test.sh --list   prints the table of stages
 # WIN32_SUITES_IN=vm runs the 32-bit suites in the emulated VM even where the kernel runs them.
 # Exit status: 0 when every stage passed (or was left out), 1 when one failed, 64 for an unknown stage.
-exec python3 "$(dirname "$0")/runner.py" "$@"
+# Debian's own Python 3 (3.11, with tomllib), whatever python3 comes first on the PATH.
+exec /usr/bin/python3 "$(dirname "$0")/runner.py" "$@"
