@@ -3,6 +3,8 @@
 
 // Each picture is stored at the window layer's four scales (ui/win/ArtScales.h).
 #include "ui/win/ArtScales.h"
+// The error box's manifest (IDR_ERROR_BOX_MANIFEST).
+#include "ui/win/ErrorBox.h"
 
 #define IDI_PROGRAM 1  // the lowest icon id: the program's icon wherever the shell shows one
 

@@ -1,6 +1,6 @@
-// The program's manifest as Windows applies it at the start of the process (the test program carries
-// the program's own resources): Common Controls 6, whose buttons the error box then shows, in the
-// system's visual style.
+// The program's manifests as Windows applies them (the test program carries the program's own
+// resources): the error box shows the buttons of Common Controls 6, in the system's visual style,
+// while the process's own activation context, which every start builds, names no Common Controls.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -53,14 +53,20 @@ BOOL CALLBACK NoteAndCloseBox(HWND window, LPARAM)
 
 void CALLBACK NoteAndCloseBoxes(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), &NoteAndCloseBox, 0); }
 
-}  // namespace
-
-TEST(Manifest, ErrorBoxShowsTheButtonsOfCommonControls6)
+// The process's activation context: whether it (or the one active now) names Common Controls 6.
+bool CommonControls6Active()
 {
     ACTCTX_SECTION_KEYED_DATA redirection{};
     redirection.cbSize = sizeof redirection;
-    EXPECT_TRUE(FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection))
-        << "the process's activation context does not name Common Controls 6 (error " << GetLastError() << ")";
+    return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection) !=
+           FALSE;
+}
+
+}  // namespace
+
+TEST(Manifest, ErrorBoxAloneShowsTheButtonsOfCommonControls6)
+{
+    EXPECT_FALSE(CommonControls6Active()) << "the process's manifest names Common Controls 6: every start builds its context";
 
     ButtonModules().clear();
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, &NoteAndCloseBoxes);
@@ -69,4 +75,5 @@ TEST(Manifest, ErrorBoxShowsTheButtonsOfCommonControls6)
     KillTimer(nullptr, timer);
     ASSERT_EQ(ButtonModules().size(), 1u) << "the box's OK button";
     EXPECT_EQ(ButtonModules()[0], L"comctl32.dll") << "the button is not Common Controls 6's";
+    EXPECT_FALSE(CommonControls6Active()) << "the box's context is still active after the box";
 }
