@@ -62,7 +62,39 @@ bool CommonControls6Active()
            FALSE;
 }
 
+// RT_MANIFEST, for the wide resource calls.
+LPCWSTR ManifestType() { return MAKEINTRESOURCEW(24); }
+
+BOOL CALLBACK NoteManifest(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<int>*>(ids)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
+std::string ManifestText(int id)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), ManifestType());
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const char* text = loaded ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+    return text ? std::string(text, SizeofResource(nullptr, found)) : std::string();
+}
+
 }  // namespace
+
+// The loader builds an activation context at every start from manifest 1 (the process's) and, under
+// Wine, from manifest 2 (a module's own): Common Controls 6 in either would cost every start a look
+// for its assembly. The box's manifest lies above the ids Windows keeps for its own (1 to 16).
+TEST(Manifest, NoStartBuildsTheContextOfCommonControls6)
+{
+    std::vector<int> ids;
+    EnumResourceNamesW(nullptr, ManifestType(), &NoteManifest, reinterpret_cast<LONG_PTR>(&ids));
+    for (const int id : ids)
+        EXPECT_TRUE(id == 1 || id > 16) << "a manifest under the id " << id << ", which Windows keeps for its own";
+    EXPECT_NE(ManifestText(1).find("<assembly"), std::string::npos) << "no process manifest";
+    EXPECT_EQ(ManifestText(1).find("Common-Controls"), std::string::npos) << "the process's manifest names Common Controls";
+    EXPECT_NE(ManifestText(IDR_ERROR_BOX_MANIFEST).find("Common-Controls"), std::string::npos) << "the box's manifest";
+}
 
 TEST(Manifest, ErrorBoxAloneShowsTheButtonsOfCommonControls6)
 {

@@ -2,8 +2,10 @@
 #pragma once
 
 // The executable's manifest resource for the box: Common Controls 6, activated around the box
-// alone (ui/ErrorBox.manifest). The loader applies only manifest 1, the process's own.
-#define IDR_ERROR_BOX_MANIFEST 2
+// alone (ui/ErrorBox.manifest). Not 1 to 16, which Windows keeps for manifests of its own: the
+// loader applies 1 to the process and 2 to a module's own context (Wine's, to the program's too),
+// which every start would build.
+#define IDR_ERROR_BOX_MANIFEST 17
 
 #ifndef RC_INVOKED
 #include <windows.h>
