@@ -6,9 +6,9 @@ Usage: scripts/runner.py [--table FILE] [--root DIR] [STAGE...]     scripts/runn
 
 With no STAGE it runs every stage; with STAGEs, those and the stages they need. Each stage runs in
 a session of its own, its output in build/test-logs/STAGE.log. The first failure ends the stages
-still running (SIGTERM to every process of each session, SIGKILL after a grace) and starts no more. At the end
-it prints each stage's start, wall time, processor time and verdict, with its slowest CTest entries
-(from the stage's JUnit files), and the whole run's times.
+still running (SIGTERM to every process of each session, SIGKILL after a grace) and starts no
+more. At the end it prints each stage's start, wall time, processor time and verdict, with its
+slowest CTest entries (from the stage's JUnit files), and the whole run's times.
 
 Exit status: 0 when every stage passed (or was left out); 1 when one failed; 64 for a stage that
 the table does not hold; 128+N when ended by signal N.
@@ -345,7 +345,7 @@ class Runner:
         return ended
 
     def end(self, runs, verdict_of):
-        """SIGTERM to each run's process group, SIGKILL to those still there after the grace; waits for
+        """SIGTERM to each run's session, SIGKILL to those still there after the grace; waits for
         each, and calls verdict_of(run, code, usage, killed)."""
         for run in runs:
             self.signal_stage(run, signal.SIGTERM)

@@ -7,6 +7,7 @@
 #   folder=$(cleanup_folder NAME)         # a fresh folder that goes when the script ends
 #   cleanup_end_process PID               # ends a child of this shell, and reaps it
 #   cleanup_child_runs PID                # true while PID is a child of this shell that runs
+#   cleanup_process_fields FIELDS PID     # the fields of /proc/PID/stat after the process's name
 #
 # Each resource (a temporary folder, an Xvfb, a wine server, a program started) registers one
 # clean-up under a name of its own; when the script ends, by exit, at its end or on a signal such
@@ -113,10 +114,19 @@ cleanup_until_gone() {
 # process (the ids wrap at pid_max, 32768 here, every half minute or so on a loaded machine), which
 # kill -0 would take for the child, and a kill then end. Builtins only: no process per look.
 cleanup_child_runs() {
-  local stat state parent
-  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
-  read -r state parent _ <<<"${stat##*) }"
-  [[ $state != Z && $parent == "$BASHPID" ]]
+  local fields=()
+  cleanup_process_fields fields "$1" || return 1
+  [[ ${fields[0]} != Z && ${fields[1]} == "$BASHPID" ]]
+}
+
+# cleanup_process_fields FIELDS_NAME PID: sets the array FIELDS_NAME to the fields of
+# /proc/PID/stat after the process's name (which may hold blanks): its state, its parent, ... its
+# start time at 19. False when no process has the id.
+cleanup_process_fields() {
+  local -n _cleanup_fields=$1
+  local stat
+  { read -r stat <"/proc/$2/stat"; } 2>/dev/null || return 1
+  read -r -a _cleanup_fields <<<"${stat##*) }"
 }
 
 # cleanup_deadline SECONDS: prints the value of SECONDS at which a wait of SECONDS (times

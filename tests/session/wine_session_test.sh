@@ -62,10 +62,9 @@ printf 'read -r stat </proc/$$/stat; set -- ${stat##*) }; shift 19; echo "$1" >"
 # start_time PID: when process PID started (in clock ticks after boot); nothing when none runs. With
 # its id, it names one process: an id alone may name a later one.
 start_time() {
-  local stat words
-  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
-  read -r -a words <<<"${stat##*) }"
-  echo "${words[19]}"
+  local fields=()
+  cleanup_process_fields fields "$1" && echo "${fields[19]}"
+  return 0
 }
 
 # --- Every end runs every clean-up, newest first --------------------------------------------------
