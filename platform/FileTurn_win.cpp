@@ -10,6 +10,7 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,10 +43,17 @@ std::wstring FullPath(const std::wstring& path)
     return full;
 }
 
-// File names compare as their invariant upper case, as the file system compares them.
+// File names compare as their invariant upper case, as the file system compares them. A name in
+// ASCII (the log's always is) is upper-cased here: the locale tables' first use costs a tenth of a
+// millisecond at every start under Wine, and they map ASCII letters exactly so.
 std::wstring UpperCase(const std::wstring& text)
 {
-    if (text.empty()) return text;
+    if (std::all_of(text.begin(), text.end(), [](wchar_t unit) { return unit < 0x80; })) {
+        std::wstring upper = text;
+        for (wchar_t& unit : upper)
+            if (unit >= L'a' && unit <= L'z') unit = static_cast<wchar_t>(unit - L'a' + L'A');
+        return upper;
+    }
     std::wstring upper(text.size(), L'\0');
     const int length = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.c_str(), static_cast<int>(text.size()), upper.data(),
                                     static_cast<int>(upper.size()));
@@ -68,17 +76,23 @@ uint64_t Hash(const std::wstring& text)
     return hash;
 }
 
-// This user's account, which alone may use the section.
+// This user's account, which alone may use the section. One question where the system can: the
+// process token's pseudo-handle (GetCurrentProcessToken, Windows 8 and later) needs no open and no
+// close, and a TOKEN_USER with the longest SID there is fits the buffer. Windows 7 refuses the
+// pseudo-handle: the token is opened then.
 std::vector<BYTE> CurrentUser()
 {
+    std::vector<BYTE> user(sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE);
+    const auto readUser = [&user](HANDLE token) {
+        DWORD size = 0;
+        return GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &size) != FALSE;
+    };
+    auto* const processTokenPseudoHandle = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4));
+    if (readUser(processTokenPseudoHandle)) return user;
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
     const ScopedKernelHandle ownToken(token);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    if (size < sizeof(TOKEN_USER)) return {};
-    std::vector<BYTE> user(size);
-    if (!GetTokenInformation(token, TokenUser, user.data(), size, &size)) return {};
+    if (!readUser(token)) return {};
     return user;
 }
 

@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, WorkTileShowsTheBackgroundThroughItsKeyedPixels)
     for (const bool transparent : {false, true}) {
         ui::Picture picture({.bounds = tile, .bitmapResource = IDB_WORK, .transparent = transparent});
         picture.Layout(GetModuleHandleA(nullptr), ui::Scale{});
-        picture.Paint((transparent ? keyed : opaque).dc.Get(), application.Colours().Current());
+        picture.Paint((transparent ? keyed : opaque).dc.Get(), application.Colours().Current(false));
     }
     const COLORREF key = opaque.At(0, 127);
     for (const POINT corner : {POINT{0, 0}, POINT{127, 0}, POINT{0, 127}, POINT{127, 127}})
@@ -403,7 +403,7 @@ TEST_F(AboutButtonTest, LostCaptureLeavesTheButtonRaisedAndTheReleaseIsNoClick)
     form.Show();
     const auto edgeColour = [&] {
         Canvas canvas(120, 60, RGB(255, 255, 255));
-        form.Controls().Get(button).Paint(canvas.dc.Get(), application.Colours().Current());
+        form.Controls().Get(button).Paint(canvas.dc.Get(), application.Colours().Current(false));
         return canvas.At(10, 10);  // the top-left corner of its edge: shadow when pressed
     };
     SendMessageA(form.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 20));

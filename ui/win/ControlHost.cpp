@@ -193,8 +193,8 @@ bool ControlHost::PaintInto(HDC dc, const RECT& area)
     ScopedBitmap canvas = ColourSection(width, kBandHeight);
     if (!buffer.Get() || !canvas.Get()) return false;
     ScopedSelect select(buffer.Get(), canvas.Get());
-    const Palette palette = application_.Colours().Current();
     const bool focusCue = FocusCueShown();
+    const Palette palette = application_.Colours().Current(focusCue);
     for (int top = area.top; top < area.bottom; top += kBandHeight) {
         const RECT band{area.left, top, area.right, std::min<LONG>(top + kBandHeight, area.bottom)};
         SetViewportOrgEx(buffer.Get(), -band.left, -band.top, nullptr);  // the band's controls in client coordinates

@@ -52,9 +52,8 @@ int ArtScaleIndexFor(int dpi)
 // each pixel's exact colour).
 ScopedBitmap Stretched(HBITMAP source, SIZE sourceSize, SIZE size, int mode)
 {
-    ScopedWindowDc screen(nullptr);
     ScopedBitmap result = ColourSection(size.cx, size.cy);
-    ScopedMemoryDc from(screen.Get()), to(screen.Get());
+    ScopedMemoryDc from(nullptr), to(nullptr);
     ScopedSelect selectFrom(from.Get(), source);
     ScopedSelect selectTo(to.Get(), result.Get());
     SetStretchBltMode(to.Get(), mode);
@@ -113,8 +112,7 @@ void Picture::Layout(HINSTANCE instance, const Scale& scale)
     }
     COLORREF key = CLR_INVALID;
     if (transparent_) {
-        ScopedWindowDc screen(nullptr);
-        ScopedMemoryDc dc(screen.Get());
+        ScopedMemoryDc dc(nullptr);
         ScopedSelect select(dc.Get(), art.Get());
         key = GetPixel(dc.Get(), 0, artSize.cy - 1);
     }
@@ -133,19 +131,18 @@ void Picture::Layout(HINSTANCE instance, const Scale& scale)
 void Picture::PrepareTransparency(HBITMAP keySource, COLORREF key)
 {
     const int width = bitmapSize_.cx, height = bitmapSize_.cy;
-    ScopedWindowDc screen(nullptr);
     {
-        ScopedMemoryDc source(screen.Get());
+        ScopedMemoryDc source(nullptr);
         ScopedSelect selectSource(source.Get(), keySource);
         mask_.Reset(CreateBitmap(width, height, 1, 1, nullptr));
-        ScopedMemoryDc mask(screen.Get());
+        ScopedMemoryDc mask(nullptr);
         ScopedSelect selectMask(mask.Get(), mask_.Get());
         SetBkColor(source.Get(), key);  // colour to monochrome: the background colour becomes 1
         BitBlt(mask.Get(), 0, 0, width, height, source.Get(), 0, 0, SRCCOPY);
     }
-    ScopedMemoryDc target(screen.Get());
+    ScopedMemoryDc target(nullptr);
     ScopedSelect selectTarget(target.Get(), bitmap_.Get());
-    ScopedMemoryDc mask(screen.Get());
+    ScopedMemoryDc mask(nullptr);
     ScopedSelect selectMask(mask.Get(), mask_.Get());
     SetTextColor(target.Get(), RGB(255, 255, 255));  // monochrome to colour: 0 gives white, 1 black
     SetBkColor(target.Get(), RGB(0, 0, 0));

@@ -115,12 +115,13 @@ HWND Form::Handle()
 }
 
 // Made at its size and centred, so that it needs no move or resize before it shows, unless the
-// screen it lands on has another dpi than the one laid out for.
+// screen it lands on has another dpi than the one laid out for. True when the window was made here
+// and still stands where it was centred, at the size it was centred for.
 // The owner chain, as at Handle.
 // NOLINTNEXTLINE(misc-no-recursion)
-void Form::MakeWindow()
+bool Form::MakeWindow()
 {
-    if (stage_ != Stage::Unmade) return;
+    if (stage_ != Stage::Unmade) return false;
     MoveTo(Stage::Unplaced);  // before CreateWindowEx, whose messages may ask for the window again
     RegisterFormClass(application_.Instance(), &Form::WindowProc, windowClass_);
     const SIZE outer = OuterSize(scale_.dpi);
@@ -137,6 +138,9 @@ void Form::MakeWindow()
         ApplyDpi(dpi);
     else
         FitClientArea();
+    RECT made;
+    return GetWindowRect(window_.Get(), &made) && made.left == origin.x && made.top == origin.y &&
+           made.right - made.left == outer.cx && made.bottom - made.top == outer.cy;
 }
 
 void Form::SetCaption(const platform::AnsiText& caption)
@@ -160,8 +164,7 @@ void Form::Show()
 {
     if (Visible()) return;
     if (onShow) application_.Guarded(onShow);
-    MakeWindow();
-    Place();
+    Place(MakeWindow());
     // A dialog opened from a form that shows keyboard cues shows them from the start.
     controls_.StartKeyboardCues(owner_ && owner_->controls_.KeyboardCuesShown());
     ShowWindow(window_.Get(), SW_SHOW);
@@ -170,11 +173,11 @@ void Form::Show()
 
 void Form::ShowModal()
 {
-    MakeWindow();  // before the owner is disabled: a window that cannot be made leaves it as it was
+    const bool centred = MakeWindow();  // before the owner is disabled: a window that cannot be made leaves it as it was
     // A window gone with its owner's is no dialog: no wait could end by its closing.
     if (!window_.Get()) return;
     HWND ownerWindow = owner_ ? owner_->Handle() : nullptr;
-    Place();  // before the wait's stage hides whether this is its first appearance
+    Place(centred);  // before the wait's stage hides whether this is its first appearance
     MoveTo(Stage::Modal);
     controls_.FocusFirst();
     if (ownerWindow) EnableWindow(ownerWindow, FALSE);
@@ -228,15 +231,18 @@ POINT Form::CentredPosition(SIZE outer)
 }
 
 // Centred at the first appearance; it was centred when it was made, so it moves only when its size
-// or its owner has changed since. A later appearance finds it where it last stood, unless that
-// place lies on no monitor any more: then it is centred again.
-void Form::Place()
+// or its owner has changed since. A window made by this very showing (centredJustNow) needs no
+// second look at the monitors, which costs a round of questions to the system at every start. A
+// later appearance finds it where it last stood, unless that place lies on no monitor any more:
+// then it is centred again.
+void Form::Place(bool centredJustNow)
 {
     RECT own;
     if (!window_.Get() || !GetWindowRect(window_.Get(), &own)) return;
     const bool firstAppearance = stage_ == Stage::Unplaced;
     if (!firstAppearance && OnAnyMonitor(application_.Monitors().Current(), own)) return;
     if (firstAppearance) MoveTo(Stage::Placed);
+    if (firstAppearance && centredJustNow) return;
     const POINT origin = CentredPosition({own.right - own.left, own.bottom - own.top});
     if (origin.x != own.left || origin.y != own.top)
         SetWindowPos(window_.Get(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -79,9 +79,9 @@ private:
     bool OnGetDpiScaledSize(int dpi, SIZE& size) const;
     HICON OnGetIcon(WPARAM kind);
 
-    void MakeWindow();
+    bool MakeWindow();
     POINT CentredPosition(SIZE outer);
-    void Place();
+    void Place(bool centredJustNow = false);
     void LayOut(int dpi);
     void ApplyDpi(int dpi);
     void FitClientArea();

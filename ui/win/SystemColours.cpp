@@ -48,7 +48,7 @@ bool SystemColours::HighContrast() const
     return (setting.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
-Palette SystemColours::Current() const
+Palette SystemColours::Current(bool drawsFocus) const
 {
     Palette palette;
     palette.window = GetSysColor(COLOR_WINDOW);
@@ -57,7 +57,7 @@ Palette SystemColours::Current() const
     palette.highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     palette.highContrast = HighContrast();
     palette.invertFocus = !palette.highContrast && ContrastRatio(palette.window, Inverse(palette.window)) >= kVisibleContrast;
-    palette.focusBorder = {FocusBorder(SPI_GETFOCUSBORDERWIDTH), FocusBorder(SPI_GETFOCUSBORDERHEIGHT)};
+    if (drawsFocus) palette.focusBorder = {FocusBorder(SPI_GETFOCUSBORDERWIDTH), FocusBorder(SPI_GETFOCUSBORDERHEIGHT)};
     return palette;
 }
 

@@ -30,7 +30,10 @@ double ContrastRatio(COLORREF a, COLORREF b);
 // The source of the palette; the application holds one for all its forms.
 class SystemColours {
 public:
-    Palette Current() const;
+    // The scheme as the system has it now. The focus border is read only for a paint that draws
+    // the focus rectangle (drawsFocus): under Wine it is two questions to the registry, at every
+    // start otherwise. Without it, focusBorder stays a pixel.
+    Palette Current(bool drawsFocus) const;
     bool HighContrast() const;
 
     // Wine reports high contrast off whatever its registry says: tests set it here; nullopt asks
