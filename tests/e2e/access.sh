@@ -21,10 +21,12 @@ source "$(dirname "$0")/lib.sh"
 # The tree of the window captioned $1: "id|role|name|states|left,top,width,height" lines, then "focus|id".
 # A reading that hangs (each call into the program waits on its message loop) fails after 60 s with
 # its evidence and where each thread of both programs waits, rather than holding the entry to its bound.
+# A reading that fails says so on stderr, with what the tool and Wine said: the caller's check
+# then fails on an empty reading, beside its cause.
 tree() {
   local folder pid status
   folder=$(cleanup_folder tree) || return 1
-  "$WINE" "$TREE" "$@" >"$folder/out" 2>/dev/null &
+  WINEDEBUG=$WINE_ERRORS_ON "$WINE" "$TREE" "$@" >"$folder/out" 2>"$folder/err" &
   pid=$!
   if cleanup_until_gone "$pid" 60; then
     wait "$pid"
@@ -36,6 +38,7 @@ tree() {
     status=124
   fi
   tr -d '\r' <"$folder/out"
+  ((status == 0)) || echo "AccessibleTree $* ended with $status, saying [$(tr -d '\r' <"$folder/err")]" >&2
   return "$status"
 }
 

@@ -1,4 +1,5 @@
-// Decoding the program's art from its resources into DIB sections; the 32-bit colour sections.
+// Decoding the program's art from its resources into DIB sections; the 32-bit colour sections; the
+// icon's frame for a size.
 #include "ui/win/Art.h"
 
 #include <algorithm>
@@ -31,7 +32,71 @@ bool ReadIndices(const BITMAPINFOHEADER& header, std::span<const uint8_t> bits, 
     return true;
 }
 
+// An icon group as the resource holds it (the header, then one entry per frame, packed to WORDs).
+#pragma pack(push, 2)
+struct IconGroupHeader {
+    WORD reserved;
+    WORD type;  // 1: icons
+    WORD count;
+};
+struct IconGroupEntry {
+    BYTE width;  // 0: 256
+    BYTE height;
+    BYTE colourCount;
+    BYTE reserved;
+    WORD planes;
+    WORD bitCount;
+    DWORD bytes;
+    WORD id;  // the frame's RT_ICON resource
+};
+#pragma pack(pop)
+static_assert(sizeof(IconGroupHeader) == 6 && sizeof(IconGroupEntry) == 14);
+
+std::span<const uint8_t> ResourceBytes(HINSTANCE instance, int resource, LPCSTR type)
+{
+    const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), type);
+    const HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+    const auto* bytes = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+    if (!bytes) return {};
+    return {bytes, SizeofResource(instance, found)};
+}
+
+// The id of the group's frame of side x side pixels with the most colours; 0 when it has none.
+WORD ExactIconFrame(std::span<const uint8_t> group, int side)
+{
+    IconGroupHeader header{};
+    if (group.size() < sizeof header) return 0;
+    std::memcpy(&header, group.data(), sizeof header);
+    if (header.type != 1 || group.size() < sizeof header + size_t{header.count} * sizeof(IconGroupEntry)) return 0;
+    WORD best = 0, bestBitCount = 0;
+    for (size_t n = 0; n < header.count; ++n) {
+        IconGroupEntry entry{};
+        std::memcpy(&entry, group.data() + sizeof header + n * sizeof entry, sizeof entry);
+        const int width = entry.width ? entry.width : 256, height = entry.height ? entry.height : 256;
+        if (width == side && height == side && entry.bitCount >= bestBitCount) {
+            best = entry.id;
+            bestBitCount = entry.bitCount;
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+ScopedIcon LoadIconAt(HINSTANCE instance, int group, int side)
+{
+    if (const WORD frame = ExactIconFrame(ResourceBytes(instance, group, RT_GROUP_ICON), side)) {
+        const std::span<const uint8_t> resource = ResourceBytes(instance, frame, RT_ICON);
+        // A copy: the function takes the frame's bytes as writable, and a resource's are not.
+        std::vector<BYTE> bits(resource.begin(), resource.end());
+        if (!bits.empty()) {
+            ScopedIcon icon(CreateIconFromResourceEx(bits.data(), static_cast<DWORD>(bits.size()), TRUE, 0x00030000, side, side,
+                                                     LR_DEFAULTCOLOR));
+            if (icon.Get()) return icon;
+        }
+    }
+    return ScopedIcon(static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(group), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
+}
 
 ScopedBitmap ColourSection(int width, int height)
 {

@@ -1,5 +1,5 @@
-// The program's pictures: 8-bit bitmap resources (the art is 8-bit RLE) as DIB sections, and the
-// 32-bit sections that keyed art and the paint canvas are drawn in.
+// The program's pictures: 8-bit bitmap resources (the art is 8-bit RLE) as DIB sections, the
+// 32-bit sections that keyed art and the paint canvas are drawn in, and the icon at a size.
 #pragma once
 
 #include <windows.h>
@@ -18,5 +18,11 @@ ScopedBitmap LoadArt(HINSTANCE instance, int resource, WORD bitCount);
 // Wine a bitmap in the screen's format (CreateCompatibleBitmap, LoadImage) can take a millisecond or
 // more to select into a memory DC; a DIB section selects at once. No bitmap when it cannot be made.
 ScopedBitmap ColourSection(int width, int height);
+
+// The icon group's drawing for side pixels: its frame of exactly that size where it has one (the
+// most colours among such frames), made straight from the frame's resource, else LoadImage's
+// choice, scaled to side. LookupIconIdFromDirectoryEx, by which LoadImage chooses, takes 0.15 ms a
+// call under Wine, as long as making the icon itself. No icon when it cannot be made.
+ScopedIcon LoadIconAt(HINSTANCE instance, int group, int side);
 
 }  // namespace ui

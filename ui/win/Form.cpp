@@ -10,6 +10,7 @@
 
 #include "platform/FileError.h"
 #include "ui/win/Application.h"
+#include "ui/win/Art.h"
 #include "ui/win/Dpi.h"
 #include "ui/win/FormAccessible.h"
 #include "ui/win/Oleacc.h"
@@ -373,7 +374,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 // The form's icon at the window's dpi, made at the first request for it: ICON_BIG at the big icon's
-// size, ICON_SMALL and ICON_SMALL2 at the small one's; LoadImage takes the icon's nearest frame.
+// size, ICON_SMALL and ICON_SMALL2 at the small one's (LoadIconAt).
 // Answered here and never set with WM_SETICON or on the class, which would put it in the caption.
 HICON Form::OnGetIcon(WPARAM kind)
 {
@@ -385,8 +386,7 @@ HICON Form::OnGetIcon(WPARAM kind)
     ScopedIcon& icon = big ? at->big : at->small;
     if (!icon.Get()) {
         const int side = SystemMetricAt(big ? SM_CXICON : SM_CXSMICON, dpi);
-        icon.Reset(static_cast<HICON>(
-            LoadImageA(application_.Instance(), MAKEINTRESOURCEA(iconResource_), IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
+        icon = LoadIconAt(application_.Instance(), iconResource_, side);
     }
     return icon.Get();  // none if it could not be made: the shell shows its own
 }
