@@ -181,8 +181,13 @@ session_wineboot() {
   # server: started here, they hold this file open rather than the output pipe of a test.
   local boot=() start=$SECONDS
   [[ -f $prefix/system.reg ]] || boot=(-i)
-  if ! timeout $((600 * SESSION_TIME_SCALE)) "${run[@]}" "$WINE" wineboot "${boot[@]}" </dev/null >"$out" 2>&1; then
-    session_say "wineboot ${boot[*]} of $prefix failed or hung:"; tail -n 20 "$out" >&2
+  # With Wine's errors on: a boot that fails says why, or at least how it ended and when.
+  timeout $((600 * SESSION_TIME_SCALE)) "${run[@]}" env WINEDEBUG="$WINE_ERRORS_ON" "$WINE" wineboot "${boot[@]}" \
+    </dev/null >"$out" 2>&1
+  local code=$?
+  if ((code != 0)); then
+    session_say "wineboot ${boot[*]} of $prefix ended with $code after $((SECONDS - start)) s (124: it hung):"
+    tail -n 20 "$out" >&2
     return 1
   fi
   ((${#boot[@]})) && session_say "booted $prefix in $((SECONDS - start)) s"
