@@ -51,6 +51,7 @@ struct IconGroupEntry {
 };
 #pragma pack(pop)
 static_assert(sizeof(IconGroupHeader) == 6 && sizeof(IconGroupEntry) == 14);
+constexpr DWORD kIconFormatVersion = 0x00030000;  // what CreateIconFromResourceEx expects of every icon since Windows 3
 
 std::span<const uint8_t> ResourceBytes(HINSTANCE instance, int resource, LPCSTR type)
 {
@@ -90,8 +91,8 @@ ScopedIcon LoadIconAt(HINSTANCE instance, int group, int side)
         // A copy: the function takes the frame's bytes as writable, and a resource's are not.
         std::vector<BYTE> bits(resource.begin(), resource.end());
         if (!bits.empty()) {
-            ScopedIcon icon(CreateIconFromResourceEx(bits.data(), static_cast<DWORD>(bits.size()), TRUE, 0x00030000, side, side,
-                                                     LR_DEFAULTCOLOR));
+            ScopedIcon icon(CreateIconFromResourceEx(bits.data(), static_cast<DWORD>(bits.size()), TRUE, kIconFormatVersion, side,
+                                                     side, LR_DEFAULTCOLOR));
             if (icon.Get()) return icon;
         }
     }

@@ -22,7 +22,7 @@ ScopedBitmap ColourSection(int width, int height);
 // The icon group's drawing for side pixels: its frame of exactly that size where it has one (the
 // most colours among such frames), made straight from the frame's resource, else LoadImage's
 // choice, scaled to side. LookupIconIdFromDirectoryEx, by which LoadImage chooses, takes 0.15 ms a
-// call under Wine, as long as making the icon itself. No icon when it cannot be made.
+// call under Wine, a third of what making the icon takes. No icon when it cannot be made.
 ScopedIcon LoadIconAt(HINSTANCE instance, int group, int side);
 
 }  // namespace ui
