@@ -53,6 +53,7 @@ struct IconGroupEntry {
 static_assert(sizeof(IconGroupHeader) == 6 && sizeof(IconGroupEntry) == 14);
 constexpr DWORD kIconFormatVersion = 0x00030000;  // what CreateIconFromResourceEx expects of every icon since Windows 3
 
+// A resource's bytes, as the executable holds them; empty when it has none of that id and type.
 std::span<const uint8_t> ResourceBytes(HINSTANCE instance, int resource, LPCSTR type)
 {
     const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), type);
@@ -111,11 +112,10 @@ ScopedBitmap ColourSection(int width, int height)
 // the banner alone.
 ScopedBitmap LoadArt(HINSTANCE instance, int resource, WORD bitCount)
 {
-    const HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), RT_BITMAP);
-    const HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
-    const auto* packed = loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
-    if (!packed) return ScopedBitmap{};
-    const size_t size = SizeofResource(instance, found);
+    const std::span<const uint8_t> stored = ResourceBytes(instance, resource, RT_BITMAP);
+    if (stored.empty()) return ScopedBitmap{};
+    const uint8_t* packed = stored.data();
+    const size_t size = stored.size();
     BITMAPINFOHEADER header{};
     if (size >= sizeof header) std::memcpy(&header, packed, sizeof header);
     const bool eightBit = header.biSize == sizeof header && header.biBitCount == 8 && header.biWidth > 0 &&
