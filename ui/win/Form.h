@@ -81,7 +81,7 @@ private:
 
     bool MakeWindow();
     POINT CentredPosition(SIZE outer);
-    void Place(bool centredJustNow = false);
+    void Place(bool centredJustNow);
     void LayOut(int dpi);
     void ApplyDpi(int dpi);
     void FitClientArea();
